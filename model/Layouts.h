@@ -1,0 +1,47 @@
+#pragma once
+// Chip memory layouts: which layout a controller type uses on a chip kind, and the entry points
+// that decode an image into the model and encode the model into an image.
+
+#include "ControllerModel.h"
+#include "ControllerTypes.h"
+#include "ImageStream.h"
+
+#include <functional>
+#include <optional>
+
+namespace okran {
+
+enum class LayoutId {
+    Apartment16,
+    SystemKey16,
+    KeyList16,
+    Concierge16,
+    Concierge64,
+    DoubleApartment64,
+    IButton96,
+    IButton95,
+    SystemKey64,
+    KeyList64,
+};
+
+// State of a load that lives outside the record.
+struct LoadContext {
+    // Asked when a DS1995 header does not check: true = go on with default passwords.
+    std::function<bool()> continueAfterDamage;
+    // Set true by the DS1995 loader when the user declined to go on; false after every load.
+    bool abortLoad = false;
+};
+
+// The layout a type is read from on a chip kind; nullopt when that type has none there.
+std::optional<LayoutId> layoutFor(ControllerType type, ChipKind chip);
+
+// Runs the type's loader over `image`. Returns false (model untouched) when the type has no
+// layout on that chip kind. The caller sets typeName first.
+bool loadImage(ControllerType type, ChipKind chip, const ChipImage& image, ControllerModel& model,
+               LoadContext& context);
+
+// Runs the type's saver; nullopt when the type cannot be written to that chip kind.
+std::optional<ChipImage> saveImage(ControllerType type, ChipKind chip,
+                                   const ControllerModel& model);
+
+} // namespace okran
