@@ -32,6 +32,16 @@ struct LoadContext {
     bool abortLoad = false;
 };
 
+// Name of a layout as used in code and reports, e.g. "ApartmentLayout16".
+const char* layoutName(LayoutId layout);
+// The chip kind a layout lives on; its saver writes exactly that chip's size.
+ChipKind layoutChip(LayoutId layout);
+// Runs one layout's loader, without the per-type steps that follow it.
+void loadLayout(LayoutId layout, const ChipImage& image, ControllerModel& model,
+                LoadContext& context);
+// Runs one layout's saver; nullopt for a layout that is never written (IButton95).
+std::optional<ChipImage> saveLayout(LayoutId layout, const ControllerModel& model);
+
 // The layout a type is read from on a chip kind; nullopt when that type has none there.
 std::optional<LayoutId> layoutFor(ControllerType type, ChipKind chip);
 
