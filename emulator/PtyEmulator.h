@@ -1,0 +1,76 @@
+#pragma once
+// The KX21 emulator served on a pseudo-terminal by a thread of its own: tests and kx21-emu
+// open `portPath()` (or the link made with setLinkPath) as they would the adapter's port.
+//
+//     PtyEmulator emu(blankChip(ChipKind::C24C16));
+//     ASSERT_TRUE(emu.start());
+//     link.PortName = emu.portPath();
+//     emu.injectFault({FaultKind::DropBlockReply, 3});
+//     ... run the transfer ...
+//     auto chip = emu.chip();   // the bytes written
+//
+// Every method is safe to call from any thread while the service thread runs.
+
+#include "Kx21Adapter.h"
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace okran::emu {
+
+class PtyEmulator {
+public:
+    PtyEmulator();
+    explicit PtyEmulator(Chip chip);
+    ~PtyEmulator(); // stops the thread, closes the pty, removes the link
+    PtyEmulator(const PtyEmulator&) = delete;
+    PtyEmulator& operator=(const PtyEmulator&) = delete;
+
+    // Opens the pseudo-terminal and starts serving. False, with the reason in `error`, when
+    // the pty cannot be made.
+    bool start(std::string* error = nullptr);
+    void stop();
+
+    // The slave side, e.g. "/dev/pts/4"; empty before start and while unplugged.
+    std::string portPath() const;
+    // Keeps a symbolic link at `path` pointing at the slave (made now if running, re-made on
+    // replug, removed on unplug and stop). Empty: no link. False when it cannot be made.
+    bool setLinkPath(const std::string& path, std::string* error = nullptr);
+
+    void insertChip(Chip chip);
+    void removeChip();
+    std::optional<Chip> chip() const;
+
+    // A key touched to the reader; sent only while that reader's mode runs.
+    void presentKey(KeyReader reader, std::array<std::uint8_t, 3> bytes);
+    // Bytes sent now as they are, whatever the state; with `gap`, one byte at a time.
+    void sendRaw(std::vector<std::uint8_t> bytes,
+                 std::chrono::milliseconds gap = std::chrono::milliseconds(0));
+
+    void injectFault(const Fault& fault);
+    void clearFaults();
+    void setLineRate(bool on);
+
+    // The port vanishes as when the cable is pulled: the pty is closed (the PC side sees a
+    // hang-up) and the link is removed. replug() makes a fresh pty and re-points the link.
+    void unplug();
+    bool replug(std::string* error = nullptr);
+    bool plugged() const;
+
+    std::optional<KeyReader> readerMode() const;
+    std::vector<ReceivedPacket> packets() const;
+    void clearPackets();
+    // Waits until the adapter has taken at least `count` packets; false after `limit`.
+    bool waitForPackets(std::size_t count, std::chrono::milliseconds limit) const;
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+} // namespace okran::emu
