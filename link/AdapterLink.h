@@ -155,6 +155,7 @@ public:
 
 private:
     void prepareAndSend();
+    void pollOnce();
     void defaultPump();
 
     MessageSink& messages_;

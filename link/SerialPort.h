@@ -62,6 +62,8 @@ std::size_t writeBytes(int fd, const std::uint8_t* data, std::size_t count,
 
 // Discards the bytes received and not yet read, and those not yet sent.
 void purgePort(int fd);
+// Discards only the bytes received and not yet read.
+void discardInput(int fd);
 
 // True when `fd` is a pseudo-terminal rather than a real serial device.
 bool isPseudoTerminal(int fd);

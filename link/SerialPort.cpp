@@ -1,0 +1,167 @@
+#include "SerialPort.h"
+
+// termios2 and BOTHER come from the kernel's headers; <termios.h> would clash with them.
+#include <asm/termbits.h>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+namespace okran {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Unix98 pseudo-terminal slaves use majors 136..143; the old BSD ones major 3.
+constexpr unsigned kPtySlaveMajorFirst = 136;
+constexpr unsigned kPtySlaveMajorLast = 143;
+constexpr unsigned kBsdPtySlaveMajor = 3;
+
+PortOpenResult failure(PortOpenStage stage, int fd, int error) {
+    if (fd >= 0) ::close(fd);
+    PortOpenResult result;
+    result.stage = stage;
+    result.error = error;
+    result.errorText = std::strerror(error);
+    return result;
+}
+
+void makeRawAdapterLine(termios2& tio) {
+    tio.c_cflag &= ~(CBAUD | CIBAUD | CSIZE | PARENB | CRTSCTS);
+    tio.c_cflag |= BOTHER | (BOTHER << IBSHIFT) | CS8 | CSTOPB | CREAD | CLOCAL;
+    tio.c_ispeed = kAdapterBaudRate;
+    tio.c_ospeed = kAdapterBaudRate;
+    // Bytes pass unchanged: no XON/XOFF, no line-end mapping, and no 0xFF doubling (PARMRK)
+    // that would corrupt erased chip cells. The parity-checking flag keeps its value.
+    tio.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF |
+                     IXANY | IMAXBEL);
+    tio.c_oflag &= ~OPOST;
+    tio.c_lflag &= ~(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+    tio.c_cc[VMIN] = 0; // reads never block: the time-outs are done with poll()
+    tio.c_cc[VTIME] = 0;
+}
+
+bool isMissingModemLines(int error) {
+    return error == ENOTTY || error == EINVAL;
+}
+
+} // namespace
+
+bool isPseudoTerminal(int fd) {
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISCHR(st.st_mode)) return false;
+    const unsigned major = ::major(st.st_rdev);
+    return (major >= kPtySlaveMajorFirst && major <= kPtySlaveMajorLast) ||
+           major == kBsdPtySlaveMajor;
+}
+
+PortOpenResult openSerialPort(const std::string& path) {
+    // Non-blocking from the start: opening must not wait for a carrier, and reads are bounded
+    // by poll() below.
+    const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return failure(PortOpenStage::OpenFailed, -1, errno);
+
+    // Exclusive access: the lock holds even against root, for whom TIOCEXCL does not count.
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno == EWOULDBLOCK ? EBUSY : errno;
+        return failure(PortOpenStage::OpenFailed, fd, error);
+    }
+    ::ioctl(fd, TIOCEXCL); // keeps other programs from opening it; a non-tty fails below
+
+    termios2 tio{};
+    if (::ioctl(fd, TCGETS2, &tio) != 0) return failure(PortOpenStage::ReadSettings, fd, errno);
+    makeRawAdapterLine(tio);
+    if (::ioctl(fd, TCSETS2, &tio) != 0) return failure(PortOpenStage::ApplySettings, fd, errno);
+
+    // DTR and RTS held inactive. A pseudo-terminal has no modem lines; a real port must take it.
+    const int lines = TIOCM_DTR | TIOCM_RTS;
+    if (::ioctl(fd, TIOCMBIC, &lines) != 0 && !(isMissingModemLines(errno) && isPseudoTerminal(fd)))
+        return failure(PortOpenStage::ApplySettings, fd, errno);
+
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ((flags & O_NONBLOCK) == 0 && ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) != 0))
+        return failure(PortOpenStage::ApplyTimeouts, fd, errno);
+
+    PortOpenResult result;
+    result.stage = PortOpenStage::Opened;
+    result.fd = fd;
+    return result;
+}
+
+void closeSerialPort(int fd) {
+    if (fd < 0) return;
+    ::ioctl(fd, TIOCNXCL);
+    purgePort(fd);
+    ::close(fd); // also drops the lock
+}
+
+void purgePort(int fd) {
+    if (fd >= 0) ::ioctl(fd, TCFLSH, TCIOFLUSH);
+}
+
+void discardInput(int fd) {
+    if (fd >= 0) ::ioctl(fd, TCFLSH, TCIFLUSH);
+}
+
+std::size_t readWithTimeouts(int fd, std::uint8_t* buffer, std::size_t count,
+                             const ReadTimeouts& timeouts) {
+    if (fd < 0 || count == 0) return 0;
+    const Clock::time_point deadline = Clock::now() + timeouts.totalFor(count);
+    std::size_t got = 0;
+    while (got < count) {
+        const Clock::time_point now = Clock::now();
+        if (now >= deadline) break;
+        Clock::duration wait = deadline - now;
+        if (got > 0 && wait > timeouts.interval) wait = timeouts.interval;
+        const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(wait).count();
+        const timespec ts{static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
+
+        pollfd p{fd, POLLIN, 0};
+        const int ready = ::ppoll(&p, 1, &ts, nullptr);
+        if (ready < 0) {
+            if (errno == EINTR) continue;
+            break;
+        }
+        if (ready == 0) break; // the interval or the total time-out ran out
+        if (p.revents & POLLIN) {
+            const ssize_t n = ::read(fd, buffer + got, count - got);
+            if (n > 0) {
+                got += static_cast<std::size_t>(n);
+                continue;
+            }
+            if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
+            break; // end of file or an error: the device went away
+        }
+        break; // POLLHUP, POLLERR or POLLNVAL without data
+    }
+    return got;
+}
+
+std::size_t writeBytes(int fd, const std::uint8_t* data, std::size_t count,
+                       std::chrono::milliseconds limit) {
+    if (fd < 0) return 0;
+    std::size_t done = 0;
+    while (done < count) {
+        const ssize_t n = ::write(fd, data + done, count - done);
+        if (n > 0) {
+            done += static_cast<std::size_t>(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno == EAGAIN) {
+            pollfd p{fd, POLLOUT, 0};
+            if (::poll(&p, 1, static_cast<int>(limit.count())) <= 0 || !(p.revents & POLLOUT))
+                break;
+            continue;
+        }
+        break;
+    }
+    return done;
+}
+
+} // namespace okran
