@@ -1,0 +1,59 @@
+#include "ChipMessages.h"
+
+#include <iterator>
+
+namespace okran {
+namespace {
+
+constexpr std::string_view kErrorRu = "Ошибка";
+constexpr std::string_view kErrorCapsRu = "ОШИБКА";
+constexpr std::string_view kErrorEn = "Error";
+constexpr std::string_view kMessageRu = "Сообщение";
+constexpr std::string_view kMessageEn = "Message";
+
+// In the order of ChipMessage.
+const Message kChipMessages[] = {
+    {"chip.read-failed", "Ошибка связи при чтении микросхемы",
+     "Cannot read the chip: connection failed", kErrorRu, kErrorEn, MessageIcon::Error},
+    {"chip.read-failed-ds1996", "Ошибка связи при чтении микросхемы",
+     "Cannot read the chip: connection failed", kErrorCapsRu, kErrorEn, MessageIcon::Error},
+    {"chip.no-answer", "Нет ответа от адаптера", "Adapter does not respond", kErrorCapsRu, kErrorEn,
+     MessageIcon::Error},
+    {"chip.write-failed", "Ошибка связи при записи микросхемы",
+     "Cannot write the chip: connection failed", kErrorCapsRu, kErrorEn, MessageIcon::Error},
+    {"chip.write-failed-copy-24c32", "Ошибка связи при записи микросхемы",
+     "Cannot write the chip: connection failed ", kErrorCapsRu, kErrorEn, MessageIcon::Error},
+    {"chip.data-file-missing-24c16", "Файл с данными не найден", "Datafile is not found",
+     kErrorCapsRu, kErrorEn, MessageIcon::Error},
+    {"chip.data-file-missing", "Файл с данными не найден", "Data file is not found", kErrorCapsRu,
+     kErrorEn, MessageIcon::Error},
+    {"chip.write-completed", "Запись микросхемы завершена", "Writing the chip completed",
+     kMessageRu, kMessageEn, MessageIcon::None},
+    {"chip.write-succeeded-ds1996", "Запись микросхемы завершена", "Writing the chip succeeded.",
+     kMessageRu, kMessageEn, MessageIcon::None},
+    {"chip.insert-source", "Вставьте микросхему-источник для копирования",
+     "Insert source chip to copy", kMessageRu, kMessageEn, MessageIcon::None},
+    {"chip.insert-target", "Вставьте микросхему для записи", "Insert chip to wtite", kMessageRu,
+     kMessageEn, MessageIcon::None},
+    {"chip.copy-succeeded", "Копирование микросхемы завершено", "Copying the chip succeeded.",
+     kMessageRu, kMessageEn, MessageIcon::None},
+    {"chip.copy-succeeded-24c32", "Копирование микросхемы завершено", "Copying the chip succeeded",
+     kMessageRu, kMessageEn, MessageIcon::None},
+    {"chip.image-file-not-created", "Не удаётся создать рабочий файл микросхемы в текущей папке",
+     "Cannot create the chip's working file in the current folder", kErrorRu, kErrorEn,
+     MessageIcon::Error},
+    {"chip.image-file-not-written", "Ошибка записи рабочего файла микросхемы",
+     "Cannot write the chip's working file", kErrorRu, kErrorEn, MessageIcon::Error},
+};
+
+static_assert(std::size(kChipMessages) ==
+                  static_cast<std::size_t>(ChipMessage::ImageFileNotWritten) + 1,
+              "one entry per ChipMessage");
+
+} // namespace
+
+const Message& chipMessage(ChipMessage id) {
+    return kChipMessages[static_cast<std::size_t>(id)];
+}
+
+} // namespace okran

@@ -1,0 +1,59 @@
+#pragma once
+// Chip reads, writes and copies through the KX21 adapter. Each call is one adapter operation:
+// it claims the adapter (refused with a message while another operation runs), opens the
+// port, checks the adapter, moves the blocks, and closes the port before it returns. Every
+// failure has been shown through the TransferUi by the time a call returns.
+//
+// The bytes pass through the working image files ("~dev24c16.tmp" and the others) in the
+// image folder, kept or deleted as each transfer's rules say. Decoding an image into the
+// controller model, and encoding the model into one, is the caller's (loadImage, saveImage).
+
+#include "AdapterLink.h"
+#include "ControllerTypes.h"
+#include "ImageFiles.h"
+#include "TransferUi.h"
+
+namespace okran {
+
+enum class TransferStatus {
+    Succeeded,
+    Failed,    // the reason has been shown
+    Cancelled, // the user answered Cancel to a copy's question; nothing was shown
+};
+
+struct ReadResult {
+    TransferStatus status = TransferStatus::Failed;
+    ChipImage image;    // the whole chip when succeeded
+    ImageFileId file{}; // the image file, which holds `image` when succeeded
+    bool succeeded() const { return status == TransferStatus::Succeeded; }
+};
+
+class ChipTransfers {
+public:
+    ChipTransfers(AdapterLink& link, TransferUi& ui, ImageFolder folder = {})
+        : link_(link), ui_(ui), folder_(std::move(folder)) {}
+
+    const ImageFolder& folder() const { return folder_; }
+
+    // Reads a 24C16, 24C64, DS1995 or DS1996 into its image file. On success the file is
+    // left for the caller, who decodes `image` and then deletes the file, or keeps it when
+    // the load was declined. The image file is created before the port is opened, so an
+    // unwritable folder stops the read before anything is sent.
+    ReadResult read(ChipKind kind);
+
+    // Writes a 24C16, 24C64 or DS1996 from its image file. `image` (the layout saver's
+    // output) replaces the file first; without it the file is sent as it stands. A missing
+    // file is reported and nothing is sent.
+    TransferStatus write(ChipKind kind, const std::optional<ChipImage>& image);
+
+    // Copies a 24C16, 24C32, 24C64 or DS1996 onto another chip of the same kind, asking the
+    // user to insert the source and then the target chip.
+    TransferStatus copy(ChipKind kind);
+
+private:
+    AdapterLink& link_;
+    TransferUi& ui_;
+    ImageFolder folder_;
+};
+
+} // namespace okran

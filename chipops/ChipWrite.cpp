@@ -1,0 +1,52 @@
+#include "BlockPhases.h"
+#include "ChipTransfers.h"
+#include "TransferPlans.h"
+
+#include <stdexcept>
+
+namespace okran {
+
+TransferStatus ChipTransfers::write(ChipKind kind, const std::optional<ChipImage>& image) {
+    const WritePlan* plan = writePlan(kind);
+    if (plan == nullptr) throw std::invalid_argument("no write transfer for this chip kind");
+
+    // A fresh image that cannot be stored must not let an older file go to the chip.
+    if (image && !folder_.store(plan->file, *image)) {
+        ui_.showMessage(chipNotice(ChipMessage::ImageFileNotCreated));
+        return TransferStatus::Failed;
+    }
+    const std::optional<ChipImage> bytes = folder_.load(plan->file);
+    if (!bytes) {
+        ui_.showMessage(chipNotice(plan->fileMissing));
+        return TransferStatus::Failed;
+    }
+
+    detail::endReaderMode(link_, ui_);
+    TransferScope transfer(link_);
+    if (!transfer || link_.OpenAdapterPort() != 0) return TransferStatus::Failed;
+    if (!link_.CheckAdapter()) {
+        folder_.remove(plan->file);
+        return TransferStatus::Failed;
+    }
+
+    ui_.progressStart(writeBytes(*plan));
+    const detail::PhaseResult phase =
+        detail::writePhase(link_, ui_, plan->code, plan->blocks, plan->blockSize, *bytes, true);
+    if (phase.end != detail::PhaseEnd::Done) {
+        link_.EndTransfer();
+        link_.CloseAdapterPort();
+        if (!plan->keepFileOnFailure) folder_.remove(plan->file);
+        ui_.progressHide();
+        ui_.showMessage(chipNotice(phase.end == detail::PhaseEnd::NoAnswer
+                                       ? ChipMessage::NoAnswer
+                                       : ChipMessage::WriteFailed));
+        return TransferStatus::Failed;
+    }
+    link_.CloseAdapterPort();
+    ui_.progressHide();
+    folder_.remove(plan->file);
+    ui_.showMessage(chipNotice(plan->succeeded));
+    return TransferStatus::Succeeded;
+}
+
+} // namespace okran

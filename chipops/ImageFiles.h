@@ -1,0 +1,60 @@
+#pragma once
+// The working image files of the chip transfers. They are named without a directory and live
+// in one folder (the current folder of the program; tests and the command-line tool may pick
+// another), so a failed or declined transfer leaves the bytes where the user can find them.
+
+#include "ImageStream.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace okran {
+
+enum class ImageFileId { Dev24C16, Dev24C64, Dev1995, Dev1996, Dev24Cxx, DevDS19xx };
+
+// "~dev24c16.tmp", "~dev24c64.tmp", "~dev1995.tmp", "~dev1996.tmp", "~dev24cxx.tmp",
+// "~devDS19xx.tmp".
+const char* imageFileName(ImageFileId id);
+
+// Where the image files of one program live; an empty folder means the current folder.
+class ImageFolder {
+public:
+    ImageFolder() = default;
+    explicit ImageFolder(std::filesystem::path folder) : folder_(std::move(folder)) {}
+
+    std::filesystem::path pathOf(ImageFileId id) const;
+    bool exists(ImageFileId id) const;
+    // Deletes the file; a missing file is not an error.
+    void remove(ImageFileId id) const;
+    // The whole file, or nullopt when it cannot be opened.
+    std::optional<ChipImage> load(ImageFileId id) const;
+    // Creates or replaces the file with `image`; false (and the file removed) when that fails.
+    bool store(ImageFileId id, const ChipImage& image) const;
+
+private:
+    std::filesystem::path folder_;
+};
+
+// An image file being filled block by block during a read.
+class ImageFileSink {
+public:
+    ImageFileSink() = default;
+    ImageFileSink(const ImageFileSink&) = delete;
+    ImageFileSink& operator=(const ImageFileSink&) = delete;
+    ~ImageFileSink() { close(); }
+
+    // Creates (truncates) the file for binary writing.
+    bool create(const std::filesystem::path& path);
+    bool append(const std::uint8_t* bytes, std::size_t count);
+    // Flushes and closes; false when any write failed on the way (disk full and the like).
+    bool close();
+    bool isOpen() const { return file_ != nullptr; }
+
+private:
+    std::FILE* file_ = nullptr;
+    bool failed_ = false;
+};
+
+} // namespace okran
