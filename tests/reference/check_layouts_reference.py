@@ -97,11 +97,11 @@ check("save writes a correct header CRC", saved[7], ref.crc8(saved[0:7]))
 base = ref.program_start_record()
 base[ref.CONCIERGE : ref.CONCIERGE + 4] = bytes([0x11, 0x22, 0x33, 0x44])
 record, _ = ref.decode(9, "24c16", image_with(2048, {1808: [9, 1, 2, 3, 0xFF, 5], 1824: [7, 8, 9]}), base)
-check("type 9: conciergeApartment kept", bytes(record[ref.CONCIERGE : ref.CONCIERGE + 4]), bytes([0x11, 0x22, 0x33, 0x44]))
+check("type 9: conciergeApartment read, top byte cleared", bytes(record[ref.CONCIERGE : ref.CONCIERGE + 4]), bytes([1, 2, 3, 0]))
 check("type 9: lockOpenTime", record[ref.LOCK_TIME], 9)
 check("type 9: volumeLevel", record[ref.VOLUME], 5)
 check("type 9: first system key", bytes(record[ref.EXTRA : ref.EXTRA + 4]), bytes([7, 8, 9, 0xFF]))
-saved = ref.encode(9, "24c16", record)
+saved = ref.encode(9, "24c16", base)
 check("type 9: concierge low three bytes saved at 1809", list(saved[1809:1812]), [0x11, 0x22, 0x33])
 
 record, _ = ref.decode(6, "24c16", image_with(2048, {5: [0xFF]}))
@@ -164,10 +164,10 @@ check("type 4 blank: apartment bytes", bytes(record[ref.APARTMENT_BYTES : ref.AP
 # --- ZEB-52R ---
 
 base = ref.program_start_record()
-base[ref.CONCIERGE] = 42
-record, _ = ref.decode(6, "24c64", image_with(8192, {4: [0x3A, 0x00, 0x15], 4104: [9, 9, 9]}), base)
+base[ref.CONCIERGE : ref.CONCIERGE + 4] = bytes([7, 7, 7, 7])
+record, _ = ref.decode(6, "24c64", image_with(8192, {4: [0x3A, 0x00, 0x15], 1809: [42, 0, 0], 4104: [9, 9, 9]}), base)
 check("type 6 common code 3A 15", word(record, ref.COMMON), 0x1530)
-check("type 6 concierge kept", record[ref.CONCIERGE], 42)
+check("type 6 concierge read from 1809", bytes(record[ref.CONCIERGE : ref.CONCIERGE + 4]), bytes([42, 0, 0, 0]))
 check("type 6 apartment 100 first key", slot(record, 1200), bytes([9, 9, 9, 0xFF]))
 saved = ref.encode(6, "24c64", record)
 check("type 6 common code written back", [saved[4], saved[6]], [0x3A, 0x15])

@@ -214,7 +214,7 @@ def read_key(reader, record, slot_offset):
 #   ("bcd_word", field)          two plain BCD bytes (ZEB-66 concierge number)
 #   ("common_split",)            low byte of commonCode, configFlags, high byte of commonCode
 #   ("bytes", field, n)          n raw bytes of the record at field
-#   ("save_only", field, n)      n raw bytes written from the record, skipped on load
+#   ("concierge",)               conciergeApartment: three bytes, least significant first
 #   ("low_byte", field)          one raw byte as the low byte of a 16-bit field (high byte 0)
 #   ("keys", field, count)       key slots at field: 3 bytes each, slot emptied before reading
 #   ("codes", first, count)      individualCodes[first...] as DigitWords
@@ -257,8 +257,8 @@ def load_segment(seg, reader, record, state):
         put16(record, COMMON, value)
     elif kind == "bytes":
         record[seg[1] : seg[1] + seg[2]] = bytes(reader.take(seg[2]))
-    elif kind == "save_only":
-        reader.take(seg[2])
+    elif kind == "concierge":
+        record[CONCIERGE : CONCIERGE + 4] = bytes(reader.take(3) + [0])
     elif kind == "low_byte":
         put16(record, seg[1], reader.byte())
     elif kind == "keys":
@@ -341,8 +341,10 @@ def save_segment(seg, writer, record):
         writer.put([low], "commonCode low byte")
         writer.put([record[FLAGS]], "configFlags")
         writer.put([high], "commonCode high byte")
-    elif kind in ("bytes", "save_only"):
+    elif kind == "bytes":
         writer.put(record[seg[1] : seg[1] + seg[2]], field_label(seg[1]))
+    elif kind == "concierge":
+        writer.put(record[CONCIERGE : CONCIERGE + 3], field_label(CONCIERGE))
     elif kind == "low_byte":
         writer.put([record[seg[1]]], field_label(seg[1]))
     elif kind == "keys":
@@ -390,9 +392,11 @@ HEADER_CRC = ("crc", list(range(7)))
 
 APARTMENT_HEADER = [("word", SERVICE), ("word", SYSTEM), ("common_split",), HEADER_CRC]
 
+# The concierge number is read back as well (its top byte cleared): a chip read followed by a
+# write must give the chip its own number again, not the one the model held before the read.
 SYSTEM_AREA = [
     ("bytes", LOCK_TIME, 1),
-    ("save_only", CONCIERGE, 3),
+    ("concierge",),
     ("fill", 1),
     ("bytes", VOLUME, 1),
     ("fill", 10),

@@ -244,6 +244,16 @@ def check_ds1995_integrity(run, rng):
     spoiled_password = bytearray(ds1995_image(good))
     spoiled_password[305] ^= 0x01
     cases.append(("one password byte changed", spoiled_password, True))
+    # Without --on-damage nobody can be asked: the decode must settle it one way, never wait.
+    image = cases[1][1]
+    out = run.path("out.okr")
+    expect_refusal_or_reference(
+        run,
+        "decode DS1995, wrong header CRC, no --on-damage",
+        ["decode", "--type", 5, "--chip", "ds1995", run.path("image.bin", image), out],
+        out,
+        ref.decode(5, "ds1995", image)[0],
+    )
     for description, image, damaged in cases:
         assert ref.decode(5, "ds1995", image)[1]["damaged"] == damaged
         base = random_base(rng, 5)
@@ -415,14 +425,15 @@ def check_bad_inputs(run, rng):
                 out,
                 ref.decode(type_index, chip, image)[0],
             )
+    long_model = ref.random_record(rng, 6)
     for extra in (1, 65536):
         out = run.path("out.bin")
         expect_refusal_or_reference(
             run,
             "encode from a data file %d bytes too long" % extra,
-            ["encode", "--type", 4, "--chip", "24c64", run.path("long.okr", bytes(valid_model) + rng.randbytes(extra)), out],
+            ["encode", "--type", 6, "--chip", "24c64", run.path("long.okr", bytes(long_model) + rng.randbytes(extra)), out],
             out,
-            ref.encode(4, "24c64", valid_model),
+            ref.encode(6, "24c64", long_model),
         )
 
     # Types and chip kinds without a layout, and words that are no type or chip at all.
@@ -438,11 +449,16 @@ def check_bad_inputs(run, rng):
         expect_clean_failure(
             run, "encode type %d %s (no writer)" % (type_index, chip), ["encode", "--type", type_index, "--chip", chip, model_path, out], out, codes=(1, 2)
         )
-    for type_word, chip in (("10", "24c16"), ("-1", "24c16"), ("ZEB-99", "24c16"), ("0", "24c99"), ("0", "")):
+    for words in (
+        ["--type", "10", "--chip", "24c16"],
+        ["--type", "-1", "--chip", "24c16"],
+        ["--type", "ZEB-99", "--chip", "24c16"],
+        ["--type", "0", "--chip", "24c99"],
+        ["--type", "0", "--chip", ""],
+        ["--type", "5", "--chip", "ds1995", "--on-damage", "maybe"],
+    ):
         out = run.path("out.okr")
-        expect_clean_failure(
-            run, "decode with --type %r --chip %r" % (type_word, chip), ["decode", "--type", type_word, "--chip", chip, image_path, out], out, codes=(1, 2)
-        )
+        expect_clean_failure(run, "decode with %s" % " ".join(words), ["decode"] + words + [image_path, out], out, codes=(1, 2))
 
 
 def main():
