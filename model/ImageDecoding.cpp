@@ -1,0 +1,28 @@
+#include "ImageDecoding.h"
+
+namespace okran {
+
+ImageDecodeStatus decodeChipImage(ControllerType type, ChipKind chip, const ChipImage& image,
+                                  ControllerModel& model, LoadContext& context) {
+    if (!layoutFor(type, chip)) return ImageDecodeStatus::NoLayout;
+    ControllerModel loaded = model;
+    setTypeName(loaded, typeListText(type));
+    if (!loadImage(type, chip, image, loaded, context)) return ImageDecodeStatus::NoLayout;
+    model = loaded;
+    return context.abortLoad ? ImageDecodeStatus::Aborted : ImageDecodeStatus::Ok;
+}
+
+ChipKind rawImageChip(ControllerType type) {
+    switch (type) {
+    case 4:
+    case 6:
+    case 7:
+        return ChipKind::C24C64;
+    case 5:
+        return ChipKind::DS1996;
+    default:
+        return ChipKind::C24C16;
+    }
+}
+
+} // namespace okran
