@@ -52,8 +52,8 @@ enum class FaultKind {
     WrongBlockChecksum, // the checksum byte of block N's reply is off by one
     WrongWriteEcho,     // the echo of write block N is off by one (the data is still stored)
     CheckReply,         // the check is answered with `value` instead of 0x80
-    SplitReply,         // the reply to block N (kAnyBlock: to any command) comes as
-                        // `splitAt` bytes, then the rest after `gap`
+    SplitReply,         // the reply to read block N comes as `splitAt` bytes, then the
+                        // rest after `gap`
 };
 
 struct Fault {
@@ -114,8 +114,9 @@ private:
     std::vector<Output> readBlock(std::uint8_t code);
     std::vector<Output> writeBlock(std::uint8_t code, const std::vector<std::uint8_t>& params);
     std::vector<Output> reply(std::vector<std::uint8_t> bytes, std::chrono::microseconds chipTime,
-                              std::size_t requestLength, bool isBlock);
-    bool takeFault(FaultKind kind, bool isBlock);
+                              std::size_t requestLength, const std::optional<Fault>& split);
+    // The first fault of `kind` that applies to this command, used up by one.
+    std::optional<Fault> takeFault(FaultKind kind, bool isBlock);
     void resetPointer();
     bool chipFits(std::uint8_t code) const;
 

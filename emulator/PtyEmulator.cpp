@@ -1,0 +1,305 @@
+#include "PtyEmulator.h"
+
+#include <cerrno>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <fcntl.h>
+#include <functional>
+#include <mutex>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <thread>
+#include <unistd.h>
+
+namespace okran::emu {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::string systemError(const char* what) {
+    return std::string(what) + ": " + std::strerror(errno);
+}
+
+// A symbolic link may be replaced; any other file at the link's place is left alone.
+bool isSymlink(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+} // namespace
+
+struct PtyEmulator::State {
+    mutable std::mutex mutex;
+    mutable std::condition_variable changed;
+    Kx21Adapter adapter;
+
+    int master = -1;
+    int slaveHold = -1; // keeps the slave open, so the master sees no hang-up between opens
+    std::string slavePath;
+    std::string linkPath;
+    int wake = -1; // eventfd: wakes the service thread
+    std::thread thread;
+    bool stopping = false;
+
+    struct Pending {
+        Clock::time_point at;
+        std::vector<std::uint8_t> bytes;
+    };
+    std::deque<Pending> queue; // in sending order, times never decreasing
+
+    // ---- called with the mutex held ----
+    void schedule(std::vector<Output> outputs, Clock::time_point base) {
+        Clock::time_point at = base;
+        for (Output& out : outputs) {
+            at += out.delay;
+            if (!queue.empty() && queue.back().at > at) at = queue.back().at;
+            queue.push_back(Pending{at, std::move(out.bytes)});
+        }
+    }
+    void notify() const {
+        const std::uint64_t one = 1;
+        if (wake >= 0) (void)!::write(wake, &one, sizeof one);
+    }
+    bool openPty(std::string* error) {
+        const int fd = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) return fail(error, systemError("posix_openpt"));
+        if (::grantpt(fd) != 0 || ::unlockpt(fd) != 0) {
+            ::close(fd);
+            return fail(error, systemError("unlockpt"));
+        }
+        char name[128];
+        if (::ptsname_r(fd, name, sizeof name) != 0) {
+            ::close(fd);
+            return fail(error, systemError("ptsname"));
+        }
+        const int hold = ::open(name, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        if (hold < 0) {
+            ::close(fd);
+            return fail(error, systemError(name));
+        }
+        // Raw from the start: an echoing slave would send the adapter's own bytes back to it.
+        termios tio{};
+        if (::tcgetattr(hold, &tio) == 0) {
+            ::cfmakeraw(&tio);
+            ::tcsetattr(hold, TCSANOW, &tio);
+        }
+        master = fd;
+        slaveHold = hold;
+        slavePath = name;
+        return makeLink(error);
+    }
+    void closePty() {
+        removeLink();
+        if (master >= 0) ::close(master);
+        if (slaveHold >= 0) ::close(slaveHold);
+        master = slaveHold = -1;
+        slavePath.clear();
+        queue.clear();
+    }
+    bool makeLink(std::string* error) {
+        if (linkPath.empty() || slavePath.empty()) return true;
+        if (isSymlink(linkPath)) ::unlink(linkPath.c_str());
+        if (::symlink(slavePath.c_str(), linkPath.c_str()) != 0)
+            return fail(error, systemError(linkPath.c_str()));
+        return true;
+    }
+    void removeLink() const {
+        if (!linkPath.empty() && isSymlink(linkPath)) ::unlink(linkPath.c_str());
+    }
+    static bool fail(std::string* error, std::string text) {
+        if (error) *error = std::move(text);
+        return false;
+    }
+
+    // ---- the service thread ----
+    void serve() {
+        std::unique_lock lock(mutex);
+        while (!stopping) {
+            sendDue();
+            int timeoutMs = 200;
+            if (!queue.empty()) {
+                const auto wait =
+                    std::chrono::ceil<std::chrono::milliseconds>(queue.front().at - Clock::now());
+                timeoutMs = static_cast<int>(std::max<long>(0, wait.count()));
+            }
+            pollfd fds[2] = {{wake, POLLIN, 0}, {master, POLLIN, 0}};
+            const int count = master >= 0 ? 2 : 1;
+            lock.unlock();
+            const int ready = ::poll(fds, count, timeoutMs);
+            lock.lock();
+            if (ready <= 0) continue;
+            if (fds[0].revents & POLLIN) {
+                std::uint64_t drained;
+                (void)!::read(wake, &drained, sizeof drained);
+            }
+            // The pty may have been swapped while unlocked; only read the one polled.
+            if (count == 2 && fds[1].fd == master && (fds[1].revents & POLLIN)) receive();
+        }
+    }
+    void receive() {
+        std::uint8_t buffer[512];
+        const ssize_t n = ::read(master, buffer, sizeof buffer);
+        if (n <= 0) return;
+        const Clock::time_point now = Clock::now();
+        schedule(adapter.receive(buffer, static_cast<std::size_t>(n), now), now);
+        changed.notify_all();
+    }
+    void sendDue() {
+        const Clock::time_point now = Clock::now();
+        while (!queue.empty() && queue.front().at <= now) {
+            const std::vector<std::uint8_t>& bytes = queue.front().bytes;
+            // A full line drops what does not fit, as a UART overrun would.
+            if (master >= 0 && !bytes.empty()) (void)!::write(master, bytes.data(), bytes.size());
+            queue.pop_front();
+        }
+    }
+};
+
+PtyEmulator::PtyEmulator() : state_(std::make_unique<State>()) {}
+
+PtyEmulator::PtyEmulator(Chip chip) : PtyEmulator() {
+    state_->adapter.insertChip(std::move(chip));
+}
+
+PtyEmulator::~PtyEmulator() {
+    stop();
+}
+
+bool PtyEmulator::start(std::string* error) {
+    std::lock_guard lock(state_->mutex);
+    if (state_->thread.joinable()) return true;
+    state_->wake = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (state_->wake < 0) return State::fail(error, systemError("eventfd"));
+    if (!state_->openPty(error)) {
+        state_->closePty();
+        ::close(state_->wake);
+        state_->wake = -1;
+        return false;
+    }
+    state_->stopping = false;
+    state_->thread = std::thread([s = state_.get()] { s->serve(); });
+    return true;
+}
+
+void PtyEmulator::stop() {
+    {
+        std::lock_guard lock(state_->mutex);
+        if (!state_->thread.joinable()) return;
+        state_->stopping = true;
+        state_->notify();
+    }
+    state_->thread.join();
+    std::lock_guard lock(state_->mutex);
+    state_->closePty();
+    ::close(state_->wake);
+    state_->wake = -1;
+}
+
+std::string PtyEmulator::portPath() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->slavePath;
+}
+
+bool PtyEmulator::setLinkPath(const std::string& path, std::string* error) {
+    std::lock_guard lock(state_->mutex);
+    state_->removeLink();
+    state_->linkPath = path;
+    return state_->makeLink(error);
+}
+
+void PtyEmulator::insertChip(Chip chip) {
+    std::lock_guard lock(state_->mutex);
+    state_->adapter.insertChip(std::move(chip));
+}
+
+void PtyEmulator::removeChip() {
+    std::lock_guard lock(state_->mutex);
+    state_->adapter.removeChip();
+}
+
+std::optional<Chip> PtyEmulator::chip() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->adapter.chip();
+}
+
+void PtyEmulator::presentKey(KeyReader reader, std::array<std::uint8_t, 3> bytes) {
+    std::lock_guard lock(state_->mutex);
+    state_->schedule(state_->adapter.presentKey(reader, bytes), Clock::now());
+    state_->notify();
+}
+
+void PtyEmulator::sendRaw(std::vector<std::uint8_t> bytes, std::chrono::milliseconds gap) {
+    std::vector<Output> outputs;
+    if (gap.count() == 0) {
+        outputs.push_back(Output{{}, std::move(bytes)});
+    } else {
+        for (std::size_t i = 0; i < bytes.size(); ++i)
+            outputs.push_back(Output{i == 0 ? std::chrono::microseconds(0) : gap, {bytes[i]}});
+    }
+    std::lock_guard lock(state_->mutex);
+    state_->schedule(std::move(outputs), Clock::now());
+    state_->notify();
+}
+
+void PtyEmulator::injectFault(const Fault& fault) {
+    std::lock_guard lock(state_->mutex);
+    state_->adapter.injectFault(fault);
+}
+
+void PtyEmulator::clearFaults() {
+    std::lock_guard lock(state_->mutex);
+    state_->adapter.clearFaults();
+}
+
+void PtyEmulator::setLineRate(bool on) {
+    std::lock_guard lock(state_->mutex);
+    state_->adapter.setLineRate(on);
+}
+
+void PtyEmulator::unplug() {
+    std::lock_guard lock(state_->mutex);
+    state_->closePty(); // the thread re-reads `master` under the lock before using it
+    state_->notify();
+}
+
+bool PtyEmulator::replug(std::string* error) {
+    std::lock_guard lock(state_->mutex);
+    if (state_->master >= 0) return true;
+    if (!state_->openPty(error)) {
+        state_->closePty();
+        return false;
+    }
+    state_->notify();
+    return true;
+}
+
+bool PtyEmulator::plugged() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->master >= 0;
+}
+
+std::optional<KeyReader> PtyEmulator::readerMode() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->adapter.readerMode();
+}
+
+std::vector<ReceivedPacket> PtyEmulator::packets() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->adapter.packets();
+}
+
+void PtyEmulator::clearPackets() {
+    std::lock_guard lock(state_->mutex);
+    state_->adapter.clearPackets();
+}
+
+bool PtyEmulator::waitForPackets(std::size_t count, std::chrono::milliseconds limit) const {
+    std::unique_lock lock(state_->mutex);
+    return state_->changed.wait_for(lock, limit,
+                                    [&] { return state_->adapter.packets().size() >= count; });
+}
+
+} // namespace okran::emu
