@@ -1,0 +1,100 @@
+// okran: decode, edit and encode OKRAN intercom controller memories from the command line.
+#include "Command.h"
+
+#include <cstring>
+#include <iostream>
+#include <new>
+
+namespace okran::cli {
+namespace {
+
+// One line a command; the handlers are declared in Command.h.
+const Command kCommands[] = {
+    {"new", "--type T OUT.okr", "write the data file of a new controller", runNew},
+    {"decode", "--type T --chip K [--base M.okr] [--on-damage continue|abort] IMAGE OUT.okr",
+     "decode a chip image into a data file", runDecode},
+    {"encode", "--type T --chip K MODEL.okr OUT.bin", "encode a data file into a chip image",
+     runEncode},
+    {"show", "[--json] MODEL.okr", "print the fields, keys and codes of a data file", runShow},
+    {"convert", "--to T IN.okr OUT.okr", "convert a data file to another controller type",
+     runConvert},
+    {"merge", "[--type1 T] A [--type2 T] B (--list | --out-type NAME OUT.okr)",
+     "join the user keys of two blocks (.okr data files or .bin images)", runMerge},
+};
+
+const Command* findCommand(const char* name) {
+    for (const auto& command : kCommands)
+        if (std::strcmp(command.name, name) == 0) return &command;
+    return nullptr;
+}
+
+void printUsage(std::ostream& out) {
+    out << "usage: okran COMMAND ARGUMENTS\n\n";
+    for (const auto& command : kCommands)
+        out << "  okran " << command.name << " " << command.usage << "\n      " << command.summary
+            << "\n";
+    out << "\nT: a controller type, 0-9 or its name (\"ZEB-51\"); K: 24c16, 24c32, 24c64, "
+           "ds1995 or ds1996.\nExit status: 0 success, 1 failure, 2 usage error.\n";
+}
+
+void printCommandUsage(std::ostream& out, const Command& command) {
+    out << "usage: okran " << command.name << " " << command.usage << "\n";
+}
+
+bool isHelp(const char* arg) {
+    return std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0;
+}
+
+int finish(int code) {
+    std::cout.flush();
+    if (!std::cout) {
+        std::cerr << "okran: cannot write the output\n";
+        return kExitFailure;
+    }
+    return code;
+}
+
+int run(int argc, char** argv) {
+    if (argc < 2) {
+        printUsage(std::cerr);
+        return kExitUsage;
+    }
+    if (isHelp(argv[1]) || std::strcmp(argv[1], "help") == 0) {
+        printUsage(std::cout);
+        return finish(kExitSuccess);
+    }
+    if (std::strcmp(argv[1], "--version") == 0) {
+        std::cout << "okran " << OKRAN_VERSION << "\n";
+        return finish(kExitSuccess);
+    }
+    const Command* command = findCommand(argv[1]);
+    if (!command) {
+        std::cerr << "okran: unknown command '" << argv[1] << "'\n";
+        printUsage(std::cerr);
+        return kExitUsage;
+    }
+    if (argc == 3 && isHelp(argv[2])) {
+        printCommandUsage(std::cout, *command);
+        return finish(kExitSuccess);
+    }
+    try {
+        return finish(command->run(Arguments(argv + 2, argv + argc)));
+    } catch (const UsageError& e) {
+        std::cerr << "okran " << command->name << ": " << e.what() << "\n";
+        printCommandUsage(std::cerr, *command);
+        return kExitUsage;
+    } catch (const std::bad_alloc&) {
+        std::cerr << "okran: out of memory\n";
+    } catch (const std::exception& e) {
+        std::cerr << "okran: " << e.what() << "\n";
+    }
+    std::cout.flush();
+    return kExitFailure;
+}
+
+} // namespace
+} // namespace okran::cli
+
+int main(int argc, char** argv) {
+    return okran::cli::run(argc, argv);
+}
