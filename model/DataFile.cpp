@@ -111,7 +111,8 @@ DataFileResult loadDataFile(const std::string& path, ControllerModel& model) {
     if (!form) {
         result.status = DataFileStatus::WrongLength;
         result.detail = std::to_string(file.bytes.size()) + " bytes; a data file has " +
-                        std::to_string(kDataFileSize) + " or " + std::to_string(kShortDataFileSize);
+                        std::to_string(kDataFileSize) + ", or " +
+                        std::to_string(kShortDataFileSize) + " in the older short form";
         return result;
     }
     result.form = *form;
