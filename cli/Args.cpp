@@ -6,9 +6,9 @@ namespace okran::cli {
 
 namespace {
 
-const OptionSpec* findSpec(const std::vector<OptionSpec>& specs, const std::string& name) {
-    for (const auto& spec : specs)
-        if (name == spec.name) return &spec;
+const KnownOption* findOption(const std::vector<KnownOption>& known, const std::string& name) {
+    for (const auto& option : known)
+        if (name == option.name) return &option;
     return nullptr;
 }
 
@@ -18,7 +18,7 @@ bool looksLikeOption(const std::string& arg) {
 
 } // namespace
 
-ParsedArgs::ParsedArgs(const Arguments& args, const std::vector<OptionSpec>& specs) {
+ParsedArgs::ParsedArgs(const Arguments& args, const std::vector<KnownOption>& known) {
     bool optionsEnded = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
@@ -32,11 +32,11 @@ ParsedArgs::ParsedArgs(const Arguments& args, const std::vector<OptionSpec>& spe
         }
         const auto equals = arg.find('=');
         const std::string name = arg.substr(0, equals);
-        const OptionSpec* spec = findSpec(specs, name);
-        if (!spec) throw UsageError("unknown option " + name);
+        const KnownOption* option = findOption(known, name);
+        if (!option) throw UsageError("unknown option " + name);
         if (has(name)) throw UsageError("option " + name + " given twice");
         std::string value;
-        if (spec->takesValue) {
+        if (option->takesValue) {
             if (equals != std::string::npos)
                 value = arg.substr(equals + 1);
             else if (i + 1 < args.size())

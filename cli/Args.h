@@ -12,7 +12,7 @@
 
 namespace okran::cli {
 
-struct OptionSpec {
+struct KnownOption {
     const char* name; // "--type"
     bool takesValue;
 };
@@ -21,7 +21,7 @@ class ParsedArgs {
 public:
     // Options may stand anywhere, as "--name value" or "--name=value"; "--" ends them. An
     // unknown or repeated option, or one without its value, is a UsageError.
-    ParsedArgs(const Arguments& args, const std::vector<OptionSpec>& specs);
+    ParsedArgs(const Arguments& args, const std::vector<KnownOption>& known);
 
     bool has(const std::string& name) const { return values_.count(name) != 0; }
     std::optional<std::string> value(const std::string& name) const;
