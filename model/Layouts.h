@@ -28,7 +28,8 @@ enum class LayoutId {
 struct LoadContext {
     // Asked when a DS1995 header does not check: true = go on with default passwords.
     std::function<bool()> continueAfterDamage;
-    // Set true by the DS1995 loader when the user declined to go on; false after every load.
+    // Set true by the DS1995 loader when the user declined to go on (the model is then left as
+    // it was); false after every load.
     bool abortLoad = false;
 };
 
@@ -39,7 +40,9 @@ ChipKind layoutChip(LayoutId layout);
 // Runs one layout's loader, without the per-type steps that follow it.
 void loadLayout(LayoutId layout, const ChipImage& image, ControllerModel& model,
                 LoadContext& context);
-// Runs one layout's saver; nullopt for a layout that is never written (IButton95).
+// Runs one layout's saver; nullopt for a layout that is never written (IButton95). The image is
+// the chip's size, but for DoubleApartment64: its image ends with the layout at 4896 bytes, and
+// a chip write fills the rest of the chip with 0xFF.
 std::optional<ChipImage> saveLayout(LayoutId layout, const ControllerModel& model);
 
 // The layout a type is read from on a chip kind; nullopt when that type has none there.

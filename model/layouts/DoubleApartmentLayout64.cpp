@@ -10,7 +10,6 @@ namespace okran {
 
 namespace {
 
-constexpr std::size_t kChipSize = 8192;
 constexpr int kBlockKeys = 600;
 constexpr int kBlockCodes = 100;
 constexpr std::size_t kReservedAfterKeys = 40;
@@ -42,10 +41,10 @@ void saveDoubleApartmentLayout64(const ControllerModel& model, ImageWriter& out)
         layout::writeFill(out, kReservedAfterKeys);
         layout::writeCodes(out, model.individualCodes + kBlockCodes * block, kBlockCodes);
     }
+    // The image ends here, at 4896: a raw image file of this type is that long, and a chip
+    // write sends 0xFF for the rest of the chip.
     for (std::uint8_t value : model.apartmentBytes)
         out.put(encodeDigitByte(value));
-    // The layout ends at 4896; the rest of the chip is erased, as a chip write leaves it.
-    layout::padTo(out, kChipSize);
 }
 
 } // namespace okran

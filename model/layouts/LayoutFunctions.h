@@ -2,7 +2,8 @@
 // Loader and saver of every chip memory layout. A loader walks the image strictly in ascending
 // order with fixed counts (a byte past the end reads as an erased 0xFF), overwrites exactly the
 // fields its layout holds and empties every key slot after the last one it reads. A saver
-// appends one whole chip image to `out` and changes nothing in the model.
+// appends the image to `out` (the whole chip, but for DoubleApartmentLayout64, which ends at
+// 4896) and changes nothing in the model.
 
 #include "ControllerModel.h"
 #include "ImageStream.h"

@@ -167,16 +167,22 @@ TEST(DoubleApartmentLayout64, ApartmentBytesAreDigitCodedOneByOne) {
     }
 }
 
-// The layout ends at 4896; the saved image covers the whole chip with the rest erased, which
-// is what a chip write of the shorter image leaves on the chip.
-TEST(DoubleApartmentLayout64, ImageCoversTheChipWithTheTailErased) {
+// The image stops with the layout at 4896 bytes; the loader reads no further, so whatever the
+// rest of the chip holds changes nothing.
+TEST(DoubleApartmentLayout64, ImageEndsWithThePerApartmentArea) {
     ControllerModel m = programStartModel();
     for (auto& b : m.apartmentBytes)
         b = 0x12;
-    const ChipImage image = *saveLayout(LayoutId::DoubleApartment64, m);
-    ASSERT_EQ(image.size(), 8192u);
+    ChipImage image = *saveLayout(LayoutId::DoubleApartment64, m);
+    ASSERT_EQ(image.size(), 4896u);
     EXPECT_EQ(image[4895], 0x12);
-    EXPECT_EQ(ChipImage(image.begin() + 4896, image.end()), erasedImage(8192 - 4896));
+
+    ControllerModel fromShort = programStartModel(), fromChip = programStartModel();
+    LoadContext context;
+    loadLayout(LayoutId::DoubleApartment64, image, fromShort, context);
+    image.resize(8192, 0x00);
+    loadLayout(LayoutId::DoubleApartment64, image, fromChip, context);
+    EXPECT_TRUE(fromShort == fromChip);
 }
 
 TEST(SystemKeyLayout64, ApartmentsAboveHundredStartAtTheThirdBlock) {

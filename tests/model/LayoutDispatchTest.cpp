@@ -59,7 +59,7 @@ TEST(LayoutDispatch, EveryTypeAndChipKind) {
             EXPECT_EQ(*layout, expected->layout);
             EXPECT_EQ(layoutChip(*layout), chip);
             if (image) {
-                EXPECT_EQ(image->size(), chipKindInfo(chip).size);
+                EXPECT_EQ(image->size(), savedImageSize(*layout));
             }
         }
     }
@@ -116,7 +116,8 @@ TEST(LayoutDispatch, ErasedChipSavesBackErasedButForHeaderConstants) {
         LoadContext context;
         loadLayout(c.layout, blank, m, context);
         ChipImage saved = *saveLayout(c.layout, m);
-        ASSERT_EQ(saved.size(), blank.size());
+        ASSERT_EQ(saved.size(), savedImageSize(c.layout));
+        saved.resize(blank.size(), 0xFF);
         for (std::size_t at : c.written)
             saved[at] = 0xFF;
         EXPECT_EQ(firstDifference(saved, blank), -1);

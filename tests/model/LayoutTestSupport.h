@@ -20,6 +20,11 @@ inline ChipImage erasedImage(std::size_t size) {
     return ChipImage(size, 0xFF);
 }
 
+// Length of a saved image: the chip's size, but the ZEB-66 layout stops at 4896 bytes.
+inline std::size_t savedImageSize(LayoutId layout) {
+    return layout == LayoutId::DoubleApartment64 ? 4896 : chipKindInfo(layoutChip(layout)).size;
+}
+
 inline void put(ChipImage& image, std::size_t offset, std::initializer_list<std::uint8_t> bytes) {
     for (std::uint8_t b : bytes)
         image.at(offset++) = b;

@@ -477,9 +477,12 @@ TEST_P(WrittenLayout, ValidImageSurvivesLoadAndSaveByteForByte) {
     loadLayout(c.id, image, model, context);
     const auto saved = saveLayout(c.id, model);
     ASSERT_TRUE(saved);
-    EXPECT_EQ(saved->size(), c.chipSize);
-    const long at = firstDifference(*saved, image);
-    EXPECT_EQ(at, -1) << "saved: " << hexBytes(*saved, at < 0 ? 0 : at, 8)
+    ASSERT_EQ(saved->size(), savedImageSize(c.id));
+    // Past a shorter saved image the chip stays erased, as the full image has it.
+    ChipImage onChip = *saved;
+    onChip.resize(c.chipSize, 0xFF);
+    const long at = firstDifference(onChip, image);
+    EXPECT_EQ(at, -1) << "saved: " << hexBytes(onChip, at < 0 ? 0 : at, 8)
                       << " read: " << hexBytes(image, at < 0 ? 0 : at, 8);
 }
 
@@ -490,7 +493,7 @@ TEST_P(WrittenLayout, ModelSurvivesSaveAndLoadWithoutBeingChangedBySaving) {
     const auto image = saveLayout(c.id, model);
     ASSERT_TRUE(image);
     EXPECT_TRUE(model == copy) << "saving changed the model";
-    EXPECT_EQ(image->size(), c.chipSize);
+    EXPECT_EQ(image->size(), savedImageSize(c.id));
 
     ControllerModel loaded = programStartModel();
     LoadContext context;
