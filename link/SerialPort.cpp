@@ -96,7 +96,9 @@ PortOpenResult openSerialPort(const std::string& path) {
 void closeSerialPort(int fd) {
     if (fd < 0) return;
     ::ioctl(fd, TIOCNXCL);
-    purgePort(fd);
+    // Unread bytes go; bytes still to be sent (a stop command written just before) go out,
+    // as the driver drains its output on close.
+    discardInput(fd);
     ::close(fd); // also drops the lock
 }
 

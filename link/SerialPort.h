@@ -47,7 +47,7 @@ struct PortOpenResult {
 // tolerated there and only there. The port is closed again on every failure.
 PortOpenResult openSerialPort(const std::string& path);
 
-// Drops the exclusive mode, discards unread and unsent bytes, and closes. Safe on kNoPort.
+// Drops the exclusive mode, discards unread bytes, and closes. Safe on kNoPort.
 void closeSerialPort(int fd);
 
 // Reads up to `count` bytes under `timeouts`; returns how many arrived (0 on any error,

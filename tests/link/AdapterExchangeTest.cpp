@@ -107,7 +107,7 @@ struct BadReadCase {
     const char* label;
     emu::Fault fault;
     bool replyComplete;
-    bool someBytes;
+    bool lastPollHadBytes; // tells "no answer" from "bad answer" to the caller
 };
 
 class BadBlockReads : public LinkOnEmulator, public testing::WithParamInterface<BadReadCase> {};
@@ -120,7 +120,7 @@ TEST_P(BadBlockReads, AreNotGood) {
     const ReadBlockResult r = link.ReadBlock(AdapterCommand::ReadBlock24C16);
     EXPECT_FALSE(r.good);
     EXPECT_EQ(r.replyComplete, c.replyComplete);
-    EXPECT_EQ(r.bytesRead != 0, c.someBytes);
+    EXPECT_EQ(r.bytesRead != 0, c.lastPollHadBytes);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -129,11 +129,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadReadCase{"checksum_off_by_one", {FaultKind::WrongBlockChecksum, 0}, true, true},
         BadReadCase{"no_reply", {FaultKind::DropBlockReply, 0}, false, false},
         // 128 bytes in one poll and the last one in the next: each poll reads from byte 0
-        // again, so the reply never completes.
+        // again, so the reply never completes; the last poll of the wait finds nothing.
         BadReadCase{"split_128_then_1",
                     {FaultKind::SplitReply, 0, 1, 0, 128, std::chrono::milliseconds(40)},
                     false,
-                    true}),
+                    false}),
     [](const testing::TestParamInfo<BadReadCase>& info) { return info.param.label; });
 
 TEST_F(BlockReadTest, WrongChipForTheCommandGetsNoReply) {
