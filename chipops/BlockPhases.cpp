@@ -1,5 +1,7 @@
 #include "BlockPhases.h"
 
+#include "LinkMessages.h"
+
 #include <thread>
 
 namespace okran::detail {
@@ -39,6 +41,12 @@ PhaseResult writePhase(AdapterLink& link, TransferUi& ui, AdapterCommand code, i
         if (compareEcho && !reply.good) return {PhaseEnd::WrongEcho, link.BytesRead};
     }
     return {PhaseEnd::Done, link.BytesRead};
+}
+
+bool refuseWhileTransferRuns(AdapterLink& link) {
+    if (link.CurrentOperation() != AdapterOperation::Transfer) return false;
+    link.Messages().show(linkNotice(LinkMessage::AdapterInUse));
+    return true;
 }
 
 void endReaderMode(AdapterLink& link, TransferUi& ui) {

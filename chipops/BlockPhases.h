@@ -33,6 +33,10 @@ PhaseResult readPhase(AdapterLink& link, TransferUi& ui, AdapterCommand code, in
 PhaseResult writePhase(AdapterLink& link, TransferUi& ui, AdapterCommand code, int blocks,
                        int blockSize, const ChipImage& image, bool compareEcho);
 
+// True, after telling the user, when a transfer owns the adapter; lets an operation refuse
+// before it asks the user anything.
+bool refuseWhileTransferRuns(AdapterLink& link);
+
 // Ends a running key reader mode so a transfer can have the adapter, and pauses as the
 // adapter needs before the next command.
 void endReaderMode(AdapterLink& link, TransferUi& ui);

@@ -10,6 +10,7 @@ TransferStatus ChipTransfers::copy(ChipKind kind) {
     const CopyPlan* plan = copyPlan(kind);
     if (plan == nullptr) throw std::invalid_argument("no copy for this chip kind");
 
+    if (detail::refuseWhileTransferRuns(link_)) return TransferStatus::Failed;
     if (!ui_.askOkCancel(chipNotice(ChipMessage::InsertSourceChip)))
         return TransferStatus::Cancelled;
 
@@ -68,7 +69,8 @@ TransferStatus ChipTransfers::copy(ChipKind kind) {
     }
 
     // Write phase: the image file onto the target chip.
-    const std::optional<ChipImage> image = folder_.load(plan->file);
+    const std::optional<ChipImage> image =
+        folder_.load(plan->file, static_cast<std::size_t>(copyBytes(*plan)));
     if (!image) {
         finish();
         ui_.showMessage(chipNotice(ChipMessage::DataFileMissing));

@@ -55,7 +55,8 @@ ReadResult ChipTransfers::read(ChipKind kind) {
     ui_.progressHide();
 
     // Read back what the chip gave, so the caller decodes exactly the file's bytes.
-    std::optional<ChipImage> image = folder_.load(plan->file);
+    std::optional<ChipImage> image =
+        folder_.load(plan->file, static_cast<std::size_t>(readBytes(*plan)));
     if (!image || image->size() != static_cast<std::size_t>(readBytes(*plan))) {
         folder_.remove(plan->file);
         ui_.showMessage(chipNotice(ChipMessage::ImageFileNotWritten));

@@ -10,20 +10,23 @@ TransferStatus ChipTransfers::write(ChipKind kind, const std::optional<ChipImage
     const WritePlan* plan = writePlan(kind);
     if (plan == nullptr) throw std::invalid_argument("no write transfer for this chip kind");
 
+    // The adapter first: while another transfer runs, its image file must not be touched.
+    detail::endReaderMode(link_, ui_);
+    TransferScope transfer(link_);
+    if (!transfer) return TransferStatus::Failed;
+
     // A fresh image that cannot be stored must not let an older file go to the chip.
     if (image && !folder_.store(plan->file, *image)) {
         ui_.showMessage(chipNotice(ChipMessage::ImageFileNotCreated));
         return TransferStatus::Failed;
     }
-    const std::optional<ChipImage> bytes = folder_.load(plan->file);
+    const std::optional<ChipImage> bytes =
+        folder_.load(plan->file, static_cast<std::size_t>(writeBytes(*plan)));
     if (!bytes) {
         ui_.showMessage(chipNotice(plan->fileMissing));
         return TransferStatus::Failed;
     }
-
-    detail::endReaderMode(link_, ui_);
-    TransferScope transfer(link_);
-    if (!transfer || link_.OpenAdapterPort() != 0) return TransferStatus::Failed;
+    if (link_.OpenAdapterPort() != 0) return TransferStatus::Failed;
     if (!link_.CheckAdapter()) {
         folder_.remove(plan->file);
         return TransferStatus::Failed;

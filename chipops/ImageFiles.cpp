@@ -1,7 +1,7 @@
 #include "ImageFiles.h"
 
-#include <fstream>
-#include <iterator>
+#include "FileIo.h"
+
 #include <system_error>
 
 namespace okran {
@@ -38,20 +38,16 @@ void ImageFolder::remove(ImageFileId id) const {
     std::filesystem::remove(pathOf(id), error);
 }
 
-std::optional<ChipImage> ImageFolder::load(ImageFileId id) const {
-    std::ifstream in(pathOf(id), std::ios::binary);
-    if (!in) return std::nullopt;
-    ChipImage image{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad()) return std::nullopt;
-    return image;
+std::optional<ChipImage> ImageFolder::load(ImageFileId id, std::size_t maxBytes) const {
+    FileRead file = readFileStart(pathOf(id).string(), maxBytes);
+    if (!file.ok) return std::nullopt;
+    return std::move(file.bytes);
 }
 
 bool ImageFolder::store(ImageFileId id, const ChipImage& image) const {
-    ImageFileSink sink;
-    bool ok = sink.create(pathOf(id)) && sink.append(image.data(), image.size());
-    ok = sink.close() && ok;
-    if (!ok) remove(id);
-    return ok;
+    if (writeFileReplacing(pathOf(id).string(), image).empty()) return true;
+    remove(id);
+    return false;
 }
 
 bool ImageFileSink::create(const std::filesystem::path& path) {

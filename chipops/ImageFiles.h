@@ -28,10 +28,14 @@ public:
     bool exists(ImageFileId id) const;
     // Deletes the file; a missing file is not an error.
     void remove(ImageFileId id) const;
-    // The whole file, or nullopt when it cannot be opened.
-    std::optional<ChipImage> load(ImageFileId id) const;
-    // Creates or replaces the file with `image`; false (and the file removed) when that fails.
+    // The first `maxBytes` bytes of the file (a chip never holds more), or nullopt when it
+    // cannot be read.
+    std::optional<ChipImage> load(ImageFileId id, std::size_t maxBytes = kMaxChipSize) const;
+    // Creates or replaces the file with `image`; false when that fails, and then no older
+    // file of that name is left to be taken for the new image.
     bool store(ImageFileId id, const ChipImage& image) const;
+
+    static constexpr std::size_t kMaxChipSize = 8192;
 
 private:
     std::filesystem::path folder_;
