@@ -35,7 +35,7 @@ struct LoadContext {
 
 // Name of a layout as used in code and reports, e.g. "ApartmentLayout16".
 const char* layoutName(LayoutId layout);
-// The chip kind a layout lives on; its saver writes exactly that chip's size.
+// The chip kind a layout lives on.
 ChipKind layoutChip(LayoutId layout);
 // Runs one layout's loader, without the per-type steps that follow it.
 void loadLayout(LayoutId layout, const ChipImage& image, ControllerModel& model,
