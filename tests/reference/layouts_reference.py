@@ -481,9 +481,10 @@ IBUTTON_96 = [
     ("pad_to", 8192),
 ]
 
-# The loader reads 425 key records although the chip holds 400: the last 25 come from the
-# reserved area. The saver (used only to build test images) writes 400 and pads.
-IBUTTON_95_LOAD = [("ib_codes", 0, 100), ("fill", 4), ("ds1995_header",), ("fill", 8), ("ib_keys", 0, 425)]
+# The chip holds 400 key records; the reserved area after them is never taken for keys, so
+# records there that happen to check cannot become keys nobody enrolled. The saver (used only to
+# build test images) writes 400 and pads.
+IBUTTON_95_LOAD = [("ib_codes", 0, 100), ("fill", 4), ("ds1995_header",), ("fill", 8), ("ib_keys", 0, 400)]
 IBUTTON_95_SAVE = [("ib_codes", 0, 100), ("fill", 4), ("ds1995_header",), ("fill", 8), ("ib_keys", 0, 400), ("pad_to", 2048)]
 
 # What a loader does after its segments: ("empty_keys_from", n), ("fill16", offset, count,
@@ -512,7 +513,7 @@ LAYOUTS = {
     (3, "24c64"): Layout("ConciergeLayout64", concierge_layout(1200, 8192), concierge_layout(1200, 8192), [("empty_keys_from", 1200)]),
     (4, "24c64"): Layout("DoubleApartmentLayout64", DOUBLE_APARTMENT_64, DOUBLE_APARTMENT_64, [("empty_keys_from", 1200)]),
     (5, "ds1996"): Layout("IButtonLayout96", IBUTTON_96, IBUTTON_96, [("empty_keys_from", 1800)]),
-    (5, "ds1995"): Layout("IButtonLayout95", IBUTTON_95_LOAD, IBUTTON_95_SAVE, [("empty_keys_from", 425)], cli_encodes=False),
+    (5, "ds1995"): Layout("IButtonLayout95", IBUTTON_95_LOAD, IBUTTON_95_SAVE, [("empty_keys_from", 400)], cli_encodes=False),
     (6, "24c64"): Layout("SystemKeyLayout64", SYSTEM_KEY_64, SYSTEM_KEY_64, [("set", AUX, 0), ("empty_keys_from", 2400)]),
     # A 24C16 read for ZEB-52R: the apartment loader, then the conversion clears bits 7 and 5.
     (6, "24c16"): Layout(
