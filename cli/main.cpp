@@ -1,4 +1,5 @@
 // okran: decode, edit and encode OKRAN intercom controller memories from the command line.
+#include "AdapterCommands.h"
 #include "Command.h"
 
 #include <cstring>
@@ -20,6 +21,9 @@ const Command kCommands[] = {
      runConvert},
     {"merge", "[--type1 T] A [--type2 T] B (--list | --out-type NAME OUT.okr)",
      "join the user keys of two blocks (.okr data files or .bin images)", runMerge},
+    {"read", "--chip K OUT.bin", "read a chip through the adapter into an image", runRead},
+    {"write", "--chip K IN.bin", "write an image to a chip through the adapter", runWrite},
+    {"copy", "--chip K [--yes]", "copy a chip onto another of the same kind", runCopy},
 };
 
 const Command* findCommand(const char* name) {

@@ -1,0 +1,154 @@
+// okran read, write and copy: the real binary against the emulated adapter, found through
+// OKRAN_KX21_PORT.
+
+#include "PtyEmulator.h"
+#include "RunOkran.h"
+
+#include "FileIo.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+namespace okran::testing {
+namespace {
+
+using test::runOkran;
+
+std::vector<std::uint8_t> pattern(std::size_t size) {
+    std::vector<std::uint8_t> bytes(size);
+    for (std::size_t i = 0; i < size; ++i)
+        bytes[i] = static_cast<std::uint8_t>(i * 7 + (i >> 7) * 31 + 1);
+    return bytes;
+}
+
+class AdapterCommandsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char name[] = "/tmp/okran-cli-adapter-XXXXXX";
+        ASSERT_NE(::mkdtemp(name), nullptr);
+        dir = name;
+        ASSERT_TRUE(emulator.start());
+        ::setenv("OKRAN_KX21_PORT", emulator.portPath().c_str(), 1);
+        ::setenv("LANG", "C.UTF-8", 1);
+    }
+    void TearDown() override {
+        ::unsetenv("OKRAN_KX21_PORT");
+        emulator.stop();
+        std::filesystem::remove_all(dir);
+    }
+    std::vector<std::uint8_t> fileAt(const std::string& name) const {
+        return readFileStart((dir / name).string(), 1 << 16).bytes;
+    }
+    void put(const std::string& name, const std::vector<std::uint8_t>& bytes) const {
+        ASSERT_EQ(writeFileReplacing((dir / name).string(), bytes), "");
+    }
+    // The names in the work folder, so a left-over image file shows.
+    std::vector<std::string> files() const {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(dir))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    std::filesystem::path dir;
+    emu::PtyEmulator emulator;
+};
+
+TEST_F(AdapterCommandsTest, ReadWritesTheWholeChipAndNoWorkingFile) {
+    for (const ChipKind kind :
+         {ChipKind::C24C16, ChipKind::C24C64, ChipKind::DS1995, ChipKind::DS1996}) {
+        const auto& info = chipKindInfo(kind);
+        SCOPED_TRACE(info.name);
+        emulator.insertChip(emu::makeChip(kind, pattern(info.size)));
+        const auto r = runOkran({"read", "--chip", info.name, "out.bin"}, dir.string());
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(fileAt("out.bin"), pattern(info.size));
+        EXPECT_EQ(files(), std::vector<std::string>{"out.bin"});
+        EXPECT_EQ(r.err.find('\r'), std::string::npos) << "no progress bar off a terminal";
+    }
+}
+
+TEST_F(AdapterCommandsTest, WriteSendsTheImageAndSaysSo) {
+    emulator.insertChip(emu::blankChip(ChipKind::DS1996));
+    put("in.bin", pattern(8192));
+    const auto r = runOkran({"write", "--chip", "ds1996", "in.bin"}, dir.string());
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(emulator.chip()->bytes, pattern(8192));
+    EXPECT_EQ(r.err, "Message: Writing the chip succeeded.\n");
+    EXPECT_EQ(files(), std::vector<std::string>{"in.bin"});
+}
+
+TEST_F(AdapterCommandsTest, CopyAsksUnlessTold) {
+    emulator.insertChip(emu::makeChip(ChipKind::C24C32, pattern(4096)));
+    // No answer on standard input is a Cancel at the first question: nothing is sent.
+    const auto asked = runOkran({"copy", "--chip", "24c32"}, dir.string());
+    EXPECT_EQ(asked.exitCode, 1);
+    EXPECT_NE(asked.err.find("Insert source chip to copy"), std::string::npos);
+    EXPECT_TRUE(emulator.packets().empty());
+
+    const auto told = runOkran({"copy", "--chip", "24c32", "--yes"}, dir.string());
+    EXPECT_EQ(told.exitCode, 0) << told.err;
+    EXPECT_NE(told.err.find("Insert chip to wtite"), std::string::npos);
+    EXPECT_NE(told.err.find("Message: Copying the chip succeeded\n"), std::string::npos);
+    EXPECT_EQ(emulator.packets().size(), 1u + 32 + 128);
+    EXPECT_TRUE(files().empty());
+}
+
+// A failed transfer exits 1 with its message in the user's language and leaves no output.
+TEST_F(AdapterCommandsTest, FailureInTheUsersLanguage) {
+    struct Case {
+        const char* lang;
+        const char* message;
+    };
+    for (const Case& c : {Case{"en_GB.UTF-8", "Error: Cannot read the chip: connection failed\n"},
+                          Case{"ru_RU.UTF-8", "Ошибка: Ошибка связи при чтении микросхемы\n"}}) {
+        ::setenv("LANG", c.lang, 1);
+        emulator.insertChip(emu::makeChip(ChipKind::C24C16, pattern(2048)));
+        emulator.injectFault({emu::FaultKind::WrongBlockChecksum, 2});
+        const auto r = runOkran({"read", "--chip", "24c16", "out.bin"}, dir.string());
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.err, c.message);
+        EXPECT_TRUE(files().empty());
+    }
+}
+
+TEST_F(AdapterCommandsTest, WrongArgumentsSendNothing) {
+    put("big.bin", pattern(4096));
+    put("empty.bin", {});
+    struct Case {
+        std::vector<std::string> args;
+        int exitCode;
+    };
+    const Case cases[] = {
+        {{"read", "--chip", "24c32", "out.bin"}, 2},
+        {{"read", "--chip", "24c16"}, 2},
+        {{"write", "--chip", "ds1995", "big.bin"}, 2},
+        {{"copy", "--chip", "ds1995", "--yes"}, 2},
+        {{"copy", "--chip", "24c16", "extra"}, 2},
+        {{"write", "--chip", "24c16", "big.bin"}, 1}, // larger than the chip
+        {{"write", "--chip", "24c16", "empty.bin"}, 1},
+        {{"write", "--chip", "24c16", "missing.bin"}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0] + " " + c.args[2]);
+        EXPECT_EQ(runOkran(c.args, dir.string()).exitCode, c.exitCode);
+    }
+    EXPECT_TRUE(emulator.packets().empty());
+}
+
+TEST_F(AdapterCommandsTest, PortThatCannotBeOpened) {
+    ::setenv("OKRAN_KX21_PORT", (dir / "no-port").c_str(), 1);
+    const auto r = runOkran({"read", "--chip", "24c64", "out.bin"}, dir.string());
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("This port is busy or absent (port " + (dir / "no-port").string() + ")."),
+              std::string::npos);
+    EXPECT_TRUE(files().empty());
+}
+
+} // namespace
+} // namespace okran::testing
