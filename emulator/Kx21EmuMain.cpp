@@ -110,7 +110,7 @@ bool feed(PtyEmulator& emu, int fd, LineSource& source, const char* data, std::s
     while ((newline = source.buffer.find('\n')) != std::string::npos) {
         std::string line = source.buffer.substr(0, newline);
         source.buffer.erase(0, newline + 1);
-        if (source.overflow) {
+        if (source.overflow || line.size() > kMaxLine) {
             source.overflow = false;
             sendAnswer(fd, "error: line too long");
             continue;

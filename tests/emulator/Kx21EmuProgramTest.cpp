@@ -1,0 +1,180 @@
+// kx21-emu as a program: options, the port it prints, the link, and the control socket.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <poll.h>
+#include <string>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using std::chrono::milliseconds;
+
+// kx21-emu started with `args`; its standard input and output are pipes.
+class Program {
+public:
+    explicit Program(std::vector<std::string> args) {
+        int in[2], out[2];
+        if (::pipe(in) != 0 || ::pipe(out) != 0) return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::dup2(in[0], STDIN_FILENO);
+            ::dup2(out[1], STDOUT_FILENO);
+            ::close(in[1]);
+            ::close(out[0]);
+            std::vector<char*> argv{const_cast<char*>(KX21_EMU_PATH)};
+            for (std::string& a : args)
+                argv.push_back(a.data());
+            argv.push_back(nullptr);
+            ::execv(KX21_EMU_PATH, argv.data());
+            ::_exit(127);
+        }
+        ::close(in[0]);
+        ::close(out[1]);
+        stdin_ = in[1];
+        stdout_ = out[0];
+    }
+    ~Program() {
+        if (stdin_ >= 0) ::close(stdin_);
+        if (stdout_ >= 0) ::close(stdout_);
+        if (pid_ > 0 && !exited_) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+    void closeInput() {
+        ::close(stdin_);
+        stdin_ = -1;
+    }
+    void say(const std::string& line) { (void)!::write(stdin_, line.data(), line.size()); }
+    // The next line of standard output, or "" after `limit`.
+    std::string line(milliseconds limit = milliseconds(3000)) {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < end) {
+            const std::size_t nl = buffer_.find('\n');
+            if (nl != std::string::npos) {
+                std::string l = buffer_.substr(0, nl);
+                buffer_.erase(0, nl + 1);
+                return l;
+            }
+            pollfd p{stdout_, POLLIN, 0};
+            if (::poll(&p, 1, 20) <= 0) continue;
+            char data[4096];
+            const ssize_t n = ::read(stdout_, data, sizeof data);
+            if (n <= 0) break;
+            buffer_.append(data, static_cast<std::size_t>(n));
+        }
+        return {};
+    }
+    std::string all(milliseconds limit = milliseconds(3000)) {
+        std::string text;
+        for (std::string l = line(limit); !l.empty() || !buffer_.empty(); l = line(limit))
+            text += l + "\n";
+        return text;
+    }
+    // Exit status, or -1 if it has not ended within `limit`.
+    int wait(milliseconds limit = milliseconds(3000)) {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < end) {
+            int status = 0;
+            if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+                exited_ = true;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+            }
+            std::this_thread::sleep_for(milliseconds(10));
+        }
+        return -1;
+    }
+    pid_t pid() const { return pid_; }
+
+private:
+    pid_t pid_ = -1;
+    int stdin_ = -1, stdout_ = -1;
+    bool exited_ = false;
+    std::string buffer_;
+};
+
+std::string ask(const std::string& socketPath, const std::string& command) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, socketPath.c_str(), sizeof address.sun_path - 1);
+    std::string answer;
+    for (int i = 0;
+         i < 100 && ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0; ++i)
+        std::this_thread::sleep_for(milliseconds(20));
+    (void)!::write(fd, command.data(), command.size());
+    const auto end = std::chrono::steady_clock::now() + milliseconds(3000);
+    while (answer.find('\n') == std::string::npos && std::chrono::steady_clock::now() < end) {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, 20) <= 0) continue;
+        char data[512];
+        const ssize_t n = ::read(fd, data, sizeof data);
+        if (n <= 0) break;
+        answer.append(data, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return answer;
+}
+
+TEST(Kx21EmuProgram, HelpDescribesOptionsAndCommands) {
+    Program program({"--help"});
+    const std::string text = program.all();
+    EXPECT_EQ(program.wait(), 0);
+    for (const char* word :
+         {"--chip", "--link", "--control", "--line-rate", "fault split", "unplug", "quit"})
+        EXPECT_NE(text.find(word), std::string::npos) << word;
+}
+
+TEST(Kx21EmuProgram, BadOptionsAreUsageErrors) {
+    for (std::vector<std::string> args :
+         {std::vector<std::string>{"--bogus"}, {"--chip"}, {"--chip", "24c99"}}) {
+        Program program(args);
+        EXPECT_EQ(program.wait(), 2) << args[0];
+    }
+}
+
+TEST(Kx21EmuProgram, ServesAPortAndTakesCommandsOnStdinAndTheSocket) {
+    const std::string base = "/tmp/okran-kx21emu-" + std::to_string(::getpid());
+    const std::string linkPath = base + ".tty", socketPath = base + ".sock";
+    Program program({"--chip", "24c64", "--link", linkPath, "--control", socketPath});
+    const std::string first = program.line();
+    ASSERT_EQ(first.rfind("port /dev/pts/", 0), 0u) << first;
+    EXPECT_EQ(program.line(), "link " + linkPath);
+    EXPECT_EQ(fs::read_symlink(linkPath).string(), first.substr(5));
+
+    program.say("status\n");
+    EXPECT_EQ(program.line().rfind("ok chip=24c64 reader=off", 0), 0u);
+    EXPECT_EQ(ask(socketPath, "insert ds1996\n"), "ok inserted ds1996\n");
+    program.say("status\n");
+    EXPECT_EQ(program.line().rfind("ok chip=ds1996", 0), 0u);
+    EXPECT_EQ(ask(socketPath, std::string(5000, 'x') + "\n"), "error: line too long\n");
+
+    program.say("quit\n");
+    EXPECT_EQ(program.line(), "ok bye");
+    EXPECT_EQ(program.wait(), 0);
+    EXPECT_FALSE(fs::is_symlink(linkPath));
+    EXPECT_FALSE(fs::exists(socketPath));
+}
+
+TEST(Kx21EmuProgram, EndOfStdinKeepsServingUntilASignal) {
+    const std::string socketPath = "/tmp/okran-kx21emu-sig-" + std::to_string(::getpid()) + ".sock";
+    Program program({"--control", socketPath});
+    ASSERT_FALSE(program.line().empty());
+    program.closeInput(); // as a start in the background with no terminal would
+    EXPECT_EQ(ask(socketPath, "status\n").rfind("ok chip=none", 0), 0u);
+    ::kill(program.pid(), SIGTERM);
+    EXPECT_EQ(program.wait(), 0);
+}
+
+} // namespace
