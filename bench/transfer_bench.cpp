@@ -1,0 +1,172 @@
+// Every chip transfer against the emulated adapter with line-rate timing, beside the physical
+// limit: the bytes on the wire at 256000 baud, 11 bits a byte (8 data bits, 2 stop bits and
+// the start bit), plus the time the chip itself needs. Run by hand: build/bench/transfer_bench.
+//
+// The chip times are those of the hardware: I2C at 400 kHz (9 bit times a byte, three address
+// bytes a block), a 5 ms EEPROM page write per write block; 1-Wire at standard speed (65 us a
+// bit slot, a 960 us reset), an iButton write going through the scratchpad (write, read back,
+// copy: three resets).
+
+#include "AdapterLink.h"
+#include "ChipTransfers.h"
+#include "PtyEmulator.h"
+#include "TransferPlans.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace okran;
+using Micros = std::chrono::duration<double, std::micro>;
+
+constexpr double kBitsPerByte = 11;
+constexpr double kBaud = 256000;
+
+double wireUs(std::size_t bytes) {
+    return bytes * kBitsPerByte * 1e6 / kBaud;
+}
+double i2cUs(std::size_t bytes) {
+    return (bytes + 3) * 9 * 2.5;
+}
+double oneWireUs(std::size_t bytes, int resets) {
+    return bytes * 8 * 65.0 + resets * 960.0;
+}
+bool isIButton(ChipKind kind) {
+    return kind == ChipKind::DS1995 || kind == ChipKind::DS1996;
+}
+
+double checkUs() {
+    return wireUs(1) + wireUs(1);
+}
+double readBlocksUs(ChipKind kind, int blocks) {
+    const double chip = isIButton(kind) ? oneWireUs(4 + kReadBlockSize, 1) : i2cUs(kReadBlockSize);
+    return blocks * (wireUs(1) + chip + wireUs(kReadReplyLength));
+}
+double writeBlocksUs(ChipKind kind, int blocks, int size) {
+    const std::size_t n = static_cast<std::size_t>(size);
+    const double chip = isIButton(kind) ? oneWireUs((3 + n) + (4 + n) + 4, 3) : i2cUs(n) + 5000;
+    return blocks * (wireUs(1 + n + 1) + chip + wireUs(1));
+}
+
+// Answers every question with OK and puts a blank chip in for the copy's target.
+class BenchUi : public MessageSink, public TransferUi {
+public:
+    BenchUi(emu::PtyEmulator& emulator, ChipKind kind) : emulator_(emulator), kind_(kind) {}
+    void show(const Notice& notice) override { shown.push_back(std::string(notice.id())); }
+    void showMessage(const Notice& notice) override { show(notice); }
+    bool askOkCancel(const Notice& question) override {
+        if (question.id() == "chip.insert-target") emulator_.insertChip(emu::blankChip(kind_));
+        return true;
+    }
+    void progressStart(int) override {}
+    void progressAdvance(int) override {}
+    void progressHide() override {}
+    std::vector<std::string> shown;
+
+private:
+    emu::PtyEmulator& emulator_;
+    ChipKind kind_;
+};
+
+enum class Op { Read, Write, Copy };
+
+struct Case {
+    const char* name;
+    Op op;
+    ChipKind kind;
+};
+
+const Case kCases[] = {
+    {"read 24C16", Op::Read, ChipKind::C24C16},    {"read 24C64", Op::Read, ChipKind::C24C64},
+    {"read DS1995", Op::Read, ChipKind::DS1995},   {"read DS1996", Op::Read, ChipKind::DS1996},
+    {"write 24C16", Op::Write, ChipKind::C24C16},  {"write 24C64", Op::Write, ChipKind::C24C64},
+    {"write DS1996", Op::Write, ChipKind::DS1996}, {"copy 24C16", Op::Copy, ChipKind::C24C16},
+    {"copy 24C32", Op::Copy, ChipKind::C24C32},    {"copy 24C64", Op::Copy, ChipKind::C24C64},
+    {"copy DS1996", Op::Copy, ChipKind::DS1996},
+};
+
+double limitUs(const Case& c) {
+    switch (c.op) {
+    case Op::Read: {
+        const ReadPlan& p = *readPlan(c.kind);
+        return checkUs() + readBlocksUs(c.kind, p.blocks);
+    }
+    case Op::Write: {
+        const WritePlan& p = *writePlan(c.kind);
+        return checkUs() + writeBlocksUs(c.kind, p.blocks, p.blockSize);
+    }
+    case Op::Copy: {
+        const CopyPlan& p = *copyPlan(c.kind);
+        return checkUs() + readBlocksUs(c.kind, p.readBlocks) +
+               writeBlocksUs(c.kind, p.writeBlocks, p.blockSize);
+    }
+    }
+    return 0;
+}
+
+// One run of the transfer; the time in microseconds, or a negative value when it failed.
+double runOnce(const Case& c, const std::string& folder) {
+    emu::PtyEmulator emulator(emu::blankChip(c.kind));
+    if (!emulator.start()) return -1;
+    emulator.setLineRate(true);
+    BenchUi ui(emulator, c.kind);
+    AdapterLink link(ui); // the adapter's own tick and time-outs
+    link.PortName = emulator.portPath();
+    ChipTransfers chips(link, ui, ImageFolder(folder));
+    const ChipImage image(chipKindInfo(c.kind).size, 0x5A);
+
+    const auto start = std::chrono::steady_clock::now();
+    bool ok = false;
+    switch (c.op) {
+    case Op::Read:
+        ok = chips.read(c.kind).succeeded();
+        break;
+    case Op::Write:
+        ok = chips.write(c.kind, image) == TransferStatus::Succeeded;
+        break;
+    case Op::Copy:
+        ok = chips.copy(c.kind) == TransferStatus::Succeeded;
+        break;
+    }
+    const double us = Micros(std::chrono::steady_clock::now() - start).count();
+    return ok ? us : -1;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+    char pattern[] = "/tmp/okran-transfer-bench-XXXXXX";
+    if (::mkdtemp(pattern) == nullptr) return 1;
+    const std::string folder = pattern;
+
+    std::printf("%-14s %12s %12s %8s   (best of %d runs)\n", "transfer", "measured ms", "limit ms",
+                "ratio", runs);
+    int failures = 0;
+    for (const Case& c : kCases) {
+        double best = -1;
+        for (int i = 0; i < runs; ++i) {
+            const double us = runOnce(c, folder);
+            if (us < 0) {
+                ++failures;
+                continue;
+            }
+            if (best < 0 || us < best) best = us;
+        }
+        const double limit = limitUs(c);
+        if (best < 0)
+            std::printf("%-14s %12s %12.1f\n", c.name, "failed", limit / 1000);
+        else
+            std::printf("%-14s %12.1f %12.1f %8.2f\n", c.name, best / 1000, limit / 1000,
+                        best / limit);
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+    return failures == 0 ? 0 : 1;
+}
