@@ -41,13 +41,15 @@ public:
     // unwritable folder stops the read before anything is sent.
     ReadResult read(ChipKind kind);
 
-    // Writes a 24C16, 24C64 or DS1996 from its image file. `image` (the layout saver's
-    // output) replaces the file first; without it the file is sent as it stands. A missing
-    // file is reported and nothing is sent.
+    // Writes a 24C16, 24C64 or DS1996 from its image file. Once the adapter is claimed,
+    // `image` (the layout saver's output) replaces the file; without it the file is sent as it
+    // stands, cut at the chip's size and filled up with 0xFF. A missing file, or a fresh image
+    // the folder does not take, is reported and nothing is sent.
     TransferStatus write(ChipKind kind, const std::optional<ChipImage>& image);
 
     // Copies a 24C16, 24C32, 24C64 or DS1996 onto another chip of the same kind, asking the
-    // user to insert the source and then the target chip.
+    // user to insert the source and then the target chip. Refused before the first question
+    // while another transfer runs.
     TransferStatus copy(ChipKind kind);
 
 private:
