@@ -350,13 +350,7 @@ TEST_P(FailureTest, EndsAsTheTransferRequires) {
     const FailureCase& c = GetParam();
     const std::size_t size = chipKindInfo(c.kind).size;
     const ChipImage source = patternImage(size, 3);
-    std::optional<ChipImage> image;
-    if (c.op == Operation::Write) {
-        emulator.insertChip(emu::blankChip(c.kind));
-        image = source;
-    } else {
-        emulator.insertChip(emu::makeChip(c.kind, source));
-    }
+    const std::optional<ChipImage> image = prepareSource(c.op, c.kind, source);
     for (const Fault& f : c.faults)
         emulator.injectFault(f);
     ui.onQuestion = [&](std::size_t question) {
@@ -369,10 +363,7 @@ TEST_P(FailureTest, EndsAsTheTransferRequires) {
 
     EXPECT_EQ(run(c.op, c.kind, image), c.status);
 
-    std::size_t expected = 0;
-    for (const auto& r : c.packets)
-        expected += r.count;
-    EXPECT_EQ(packetRuns(settledPackets(expected)), c.packets);
+    EXPECT_EQ(packetRuns(settledPackets(packetCount(c.packets))), c.packets);
     EXPECT_EQ(ui.messages, c.messages);
     EXPECT_FALSE(ui.progressVisible);
     EXPECT_EQ(link->PortHandle, kNoPort);

@@ -158,10 +158,7 @@ TEST_F(TransferTest, CancelledCopies) {
 
         EXPECT_EQ(run(Operation::Copy, c.kind), TransferStatus::Cancelled);
 
-        std::size_t expected = 0;
-        for (const auto& r : c.packets)
-            expected += r.count;
-        EXPECT_EQ(packetRuns(settledPackets(expected)), c.packets);
+        EXPECT_EQ(packetRuns(settledPackets(packetCount(c.packets))), c.packets);
         EXPECT_EQ(ui.questions.size(), c.answers.size());
         EXPECT_TRUE(ui.messages.empty());
         EXPECT_TRUE(folderIsEmpty());

@@ -46,6 +46,13 @@ std::vector<PacketRun> packetRuns(const std::vector<emu::ReceivedPacket>& packet
     return runs;
 }
 
+std::size_t packetCount(const std::vector<PacketRun>& runs) {
+    std::size_t count = 0;
+    for (const auto& run : runs)
+        count += run.count;
+    return count;
+}
+
 ImageFileId imageFileOf(Operation op, ChipKind kind) {
     switch (op) {
     case Operation::Read:
@@ -75,6 +82,16 @@ void TransferTest::TearDown() {
     emulator.stop();
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
+}
+
+std::optional<ChipImage> TransferTest::prepareSource(Operation op, ChipKind kind,
+                                                     const ChipImage& source) {
+    if (op == Operation::Write) {
+        emulator.insertChip(emu::blankChip(kind));
+        return source;
+    }
+    emulator.insertChip(emu::makeChip(kind, source));
+    return std::nullopt;
 }
 
 TransferStatus TransferTest::run(Operation op, ChipKind kind,

@@ -76,6 +76,7 @@ struct PacketRun {
 };
 std::ostream& operator<<(std::ostream& out, const PacketRun& run);
 std::vector<PacketRun> packetRuns(const std::vector<emu::ReceivedPacket>& packets);
+std::size_t packetCount(const std::vector<PacketRun>& runs);
 
 enum class Operation { Read, Write, Copy };
 ImageFileId imageFileOf(Operation op, ChipKind kind);
@@ -85,6 +86,9 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    // Puts the chip a transfer starts from into the adapter: `source` for a read or a copy, a
+    // blank chip for a write, which then sends `source` (returned).
+    std::optional<ChipImage> prepareSource(Operation op, ChipKind kind, const ChipImage& source);
     // Runs one transfer of `kind`; a write sends `image`.
     TransferStatus run(Operation op, ChipKind kind, const std::optional<ChipImage>& image = {});
     // The packets the adapter took, once `expected` have arrived (bounded) and the line has

@@ -118,13 +118,7 @@ TEST_P(RoundTripTest, MovesEveryByteWithExactPackets) {
     const ChipImage source = patternImage(size, 5);
     bool portOpenAtSwap = false;
 
-    std::optional<ChipImage> image;
-    if (c.op == Operation::Write) {
-        emulator.insertChip(emu::blankChip(c.kind));
-        image = source;
-    } else {
-        emulator.insertChip(emu::makeChip(c.kind, source));
-    }
+    const std::optional<ChipImage> image = prepareSource(c.op, c.kind, source);
     ui.onQuestion = [&](std::size_t question) {
         if (question != 1) return;
         portOpenAtSwap = link->PortHandle != kNoPort;
@@ -133,10 +127,7 @@ TEST_P(RoundTripTest, MovesEveryByteWithExactPackets) {
 
     ASSERT_EQ(run(c.op, c.kind, image), TransferStatus::Succeeded);
 
-    std::size_t expected = 0;
-    for (const auto& r : c.packets)
-        expected += r.count;
-    const auto packets = settledPackets(expected);
+    const auto packets = settledPackets(packetCount(c.packets));
     EXPECT_EQ(packetRuns(packets), c.packets);
     for (const auto& packet : packets) {
         if (!packet.params.empty()) {
