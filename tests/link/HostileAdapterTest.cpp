@@ -73,9 +73,14 @@ TEST_F(HostileAdapter, RandomRepliesOfAnyLengthNeverPassAsGood) {
 
 TEST_F(HostileAdapter, BurstsInEveryModeStayInTheBuffers) {
     emulator.injectFault({FaultKind::Silence, emu::kAnyBlock, emu::kForever});
+    // Random bytes in which no four in a row form a packet with a right sum, wherever a
+    // read starts.
+    std::mt19937 rng(7);
     std::vector<std::uint8_t> burst(20000);
-    for (std::size_t i = 0; i < burst.size(); ++i)
-        burst[i] = static_cast<std::uint8_t>(i * 31);
+    for (std::size_t i = 0; i < burst.size(); ++i) {
+        burst[i] = static_cast<std::uint8_t>(rng());
+        if (i >= 3 && additiveSum(&burst[i - 3], 3) == burst[i]) burst[i] ^= 1;
+    }
     std::size_t keys = 0;
     link.SetKeyHandler([&](const KeyPacket&) { ++keys; });
 
@@ -91,8 +96,7 @@ TEST_F(HostileAdapter, BurstsInEveryModeStayInTheBuffers) {
         link.CloseAdapterPort();
     }
     link.RxMode = ReceiveMode::Reply;
-    // A key may pass by chance (one in 256); a flood of them may not.
-    EXPECT_LE(keys, 3u);
+    EXPECT_EQ(keys, 0u);
 }
 
 TEST_F(HostileAdapter, OutOfRangeLengthsAreClamped) {
