@@ -54,14 +54,14 @@ int usageError(const std::string& text) {
     return 2;
 }
 
-bool insertFromOption(PtyEmulator& emu, const std::string& spec) {
-    const std::size_t eq = spec.find('=');
-    const std::string line = eq == std::string::npos
-                                 ? "insert " + spec
-                                 : "insert " + spec.substr(0, eq) + " " + spec.substr(eq + 1);
+bool insertFromOption(PtyEmulator& emu, const std::string& chipOption) {
+    const std::size_t eq = chipOption.find('=');
+    const std::string line = eq == std::string::npos ? "insert " + chipOption
+                                                     : "insert " + chipOption.substr(0, eq) + " " +
+                                                           chipOption.substr(eq + 1);
     const std::string answer = runControlCommand(emu, line);
     if (answer.rfind("ok", 0) != 0) {
-        std::cerr << "kx21-emu: --chip " << spec << ": " << answer << "\n";
+        std::cerr << "kx21-emu: --chip " << chipOption << ": " << answer << "\n";
         return false;
     }
     return true;
