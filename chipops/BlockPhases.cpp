@@ -13,8 +13,15 @@ PhaseResult readPhase(AdapterLink& link, TransferUi& ui, AdapterCommand code, in
         link.RxMode = ReceiveMode::Reply;
         const ReadBlockResult reply = link.ReadBlock(code);
         if (!reply.replyComplete) {
-            if (++timeouts <= timeoutsAllowed) continue; // the same block once more
-            return {PhaseEnd::NoReply, reply.bytesRead};
+            if (++timeouts > timeoutsAllowed) return {PhaseEnd::NoReply, reply.bytesRead};
+            // Block commands carry no address. A reply that came late or in pieces has moved
+            // the adapter on, so asking again would bring the next block in this one's place.
+            // After a check the adapter serves the chip from its first block: start over.
+            if (!link.ProbeAdapter()) return {PhaseEnd::NoReply, link.BytesRead};
+            if (!sink.restart()) return {PhaseEnd::FileError, link.BytesRead};
+            ui.progressStart(static_cast<int>(blocks * kReadBlockSize));
+            block = 0;
+            continue;
         }
         if (!reply.good) return {PhaseEnd::BadBlock, reply.bytesRead};
         if (!sink.append(reply.data.data(), reply.data.size()))

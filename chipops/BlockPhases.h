@@ -23,8 +23,9 @@ struct PhaseResult {
     std::uint32_t lastBytesRead = 0; // bytes the last poll delivered
 };
 
-// Reads `blocks` blocks with `code`; a block whose reply does not complete is asked for again
-// while no more than `timeoutsAllowed` time-outs have happened in the whole phase.
+// Reads `blocks` blocks with `code`. While no more than `timeoutsAllowed` time-outs have
+// happened in the whole phase, a reply that does not complete makes the phase start over from
+// the chip's first block after an adapter check (the progress starts again too).
 PhaseResult readPhase(AdapterLink& link, TransferUi& ui, AdapterCommand code, int blocks,
                       int timeoutsAllowed, ImageFileSink& sink);
 

@@ -53,8 +53,17 @@ bool ImageFolder::store(ImageFileId id, const ChipImage& image) const {
 bool ImageFileSink::create(const std::filesystem::path& path) {
     close();
     failed_ = false;
+    path_ = path;
     file_ = std::fopen(path.c_str(), "wb");
     return file_ != nullptr;
+}
+
+bool ImageFileSink::restart() {
+    if (file_ == nullptr) return false;
+    if (std::fclose(file_) != 0) failed_ = true;
+    file_ = std::fopen(path_.c_str(), "wb");
+    if (file_ == nullptr) failed_ = true;
+    return !failed_;
 }
 
 bool ImageFileSink::append(const std::uint8_t* bytes, std::size_t count) {

@@ -52,12 +52,15 @@ public:
     // Creates (truncates) the file for binary writing.
     bool create(const std::filesystem::path& path);
     bool append(const std::uint8_t* bytes, std::size_t count);
+    // Empties the file to fill it again from its first byte.
+    bool restart();
     // Flushes and closes; false when any write failed on the way (disk full and the like).
     bool close();
     bool isOpen() const { return file_ != nullptr; }
 
 private:
     std::FILE* file_ = nullptr;
+    std::filesystem::path path_;
     bool failed_ = false;
 };
 

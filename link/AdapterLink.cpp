@@ -142,12 +142,16 @@ void AdapterLink::WaitForReply() {
     }
 }
 
-bool AdapterLink::CheckAdapter() {
+bool AdapterLink::ProbeAdapter() {
     ParamCount = 0;
     ExpectedLength = 1;
     CommandBuffer[0] = static_cast<std::uint8_t>(AdapterCommand::CheckAdapter);
     WaitForReply();
-    if (BytesRead != 0 && RxBuffer[0] == kAdapterReady) return true;
+    return BytesRead != 0 && RxBuffer[0] == kAdapterReady;
+}
+
+bool AdapterLink::CheckAdapter() {
+    if (ProbeAdapter()) return true;
     CloseAdapterPort();
     messages_.show(linkNotice(LinkMessage::AdapterCheckFailed));
     return false;

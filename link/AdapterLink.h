@@ -121,6 +121,9 @@ public:
     // Sends the check; true when the adapter answered 0x80. Otherwise closes the port, shows
     // the connection error and returns false.
     bool CheckAdapter();
+    // The same exchange without consequences: true when the adapter answered 0x80. The port
+    // stays as it is and nothing is shown; the adapter starts again at the chip's first block.
+    bool ProbeAdapter();
     // Sends the end command and pauses without pumping events; no reply is awaited.
     void EndTransfer();
     // One read-block exchange; `code` is one of the four read commands.

@@ -22,6 +22,13 @@ Fault wrongEcho(int block) {
 Fault silence() {
     return {FaultKind::Silence, emu::kAnyBlock, emu::kForever};
 }
+// The reply to `block` comes in two pieces too far apart to make one reply; the adapter has
+// still sent the whole block and moved on.
+Fault splitReply(int block) {
+    Fault f{FaultKind::SplitReply, block};
+    f.splitAt = 64;
+    return f;
+}
 Fault checkReply(std::uint8_t value) {
     return {FaultKind::CheckReply, emu::kAnyBlock, 1, value};
 }
@@ -54,7 +61,8 @@ const TransferStatus kOk = TransferStatus::Succeeded;
 const TransferStatus kFailed = TransferStatus::Failed;
 
 const FailureCase kCases[] = {
-    // Reads: one time-out in the whole 24C16 read is forgiven, none in the others.
+    // Reads: one time-out in the whole 24C16 read is forgiven, none in the others. The read
+    // then starts over after a check, since the adapter may have moved on to the next block.
     {"Read24C16SurvivesOneTimeout",
      Operation::Read,
      ChipKind::C24C16,
@@ -62,7 +70,16 @@ const FailureCase kCases[] = {
      {},
      kOk,
      {},
-     {{kCheck, 0, 1}, {1, 0, 17}},
+     {{kCheck, 0, 1}, {1, 0, 6}, {kCheck, 0, 1}, {1, 0, 16}},
+     2048},
+    {"Read24C16SurvivesAReplyInPiecesWithoutShifting",
+     Operation::Read,
+     ChipKind::C24C16,
+     {splitReply(5)},
+     {},
+     kOk,
+     {},
+     {{kCheck, 0, 1}, {1, 0, 6}, {kCheck, 0, 1}, {1, 0, 16}},
      2048},
     {"Read24C16FailsAtSecondTimeoutAnywhere",
      Operation::Read,
@@ -71,7 +88,7 @@ const FailureCase kCases[] = {
      {},
      kFailed,
      {"chip.read-failed"},
-     {{kCheck, 0, 1}, {1, 0, 11}, {kEnd, 0, 1}},
+     {{kCheck, 0, 1}, {1, 0, 3}, {kCheck, 0, 1}, {1, 0, 10}, {kEnd, 0, 1}},
      kNoFile},
     {"Read24C16FailsWhenOneBlockTimesOutTwice",
      Operation::Read,
@@ -80,7 +97,7 @@ const FailureCase kCases[] = {
      {},
      kFailed,
      {"chip.read-failed"},
-     {{kCheck, 0, 1}, {1, 0, 6}, {kEnd, 0, 1}},
+     {{kCheck, 0, 1}, {1, 0, 5}, {kCheck, 0, 1}, {1, 0, 5}, {kEnd, 0, 1}},
      kNoFile},
     {"Read24C64FailsAtFirstTimeout",
      Operation::Read,
@@ -284,7 +301,13 @@ const FailureCase kCases[] = {
      {},
      kOk,
      {"chip.copy-succeeded"},
-     {{kCheck, 0, 1}, {4, 0, 65}, {kEnd, 0, 1}, {8, 33, 256}, {kEnd, 0, 1}},
+     {{kCheck, 0, 1},
+      {4, 0, 4},
+      {kCheck, 0, 1},
+      {4, 0, 64},
+      {kEnd, 0, 1},
+      {8, 33, 256},
+      {kEnd, 0, 1}},
      kNoFile},
     {"CopyDS1996FailsAtSecondSourceTimeout",
      Operation::Copy,
@@ -293,7 +316,7 @@ const FailureCase kCases[] = {
      {},
      kFailed,
      {"chip.read-failed"},
-     {{kCheck, 0, 1}, {4, 0, 12}, {kEnd, 0, 1}},
+     {{kCheck, 0, 1}, {4, 0, 4}, {kCheck, 0, 1}, {4, 0, 11}, {kEnd, 0, 1}},
      kNoFile},
 
     // The adapter check: a wrong or missing answer stops before any block.
@@ -378,6 +401,9 @@ TEST_P(FailureTest, EndsAsTheTransferRequires) {
     }
     if (c.op == Operation::Read && c.status == kFailed) {
         EXPECT_TRUE(lastRead.image.empty());
+    }
+    if (c.op == Operation::Read && c.status == kOk) {
+        EXPECT_EQ(lastRead.image, source) << "the image holds every block in its place";
     }
     if (c.op == Operation::Copy && c.status == kOk) {
         EXPECT_EQ(emulator.chip()->bytes, source);
