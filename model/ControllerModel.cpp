@@ -31,8 +31,7 @@ void resetModel(ControllerModel& model, int type) {
     model.masterKey = KeyCode::empty();
     std::fill(std::begin(model.keys), std::end(model.keys), KeyCode::empty());
     std::fill(std::begin(model.extraKeys), std::end(model.extraKeys), KeyCode::empty());
-    std::fill(std::begin(model.individualCodes), std::end(model.individualCodes),
-              kEmptyDigitWord);
+    std::fill(std::begin(model.individualCodes), std::end(model.individualCodes), kEmptyDigitWord);
     std::fill(std::begin(model.apartmentBytes), std::end(model.apartmentBytes), 0xFF);
     std::fill(std::begin(model.reserved30), std::end(model.reserved30), 0xFF);
     std::fill(std::begin(model.reserved200), std::end(model.reserved200), 0xFF);
@@ -62,7 +61,8 @@ void setTypeName(ControllerModel& model, const std::string& name) {
 
 void emptyKeysFrom(ControllerModel& model, int first) {
     if (first < 0) first = 0;
-    for (int i = first; i < kKeySlots; ++i) model.keys[i].clear();
+    for (int i = first; i < kKeySlots; ++i)
+        model.keys[i].clear();
 }
 
 bool operator==(const ControllerModel& a, const ControllerModel& b) {

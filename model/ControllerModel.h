@@ -99,6 +99,8 @@ void setTypeName(ControllerModel& model, const std::string& name);
 void emptyKeysFrom(ControllerModel& model, int first);
 
 bool operator==(const ControllerModel& a, const ControllerModel& b);
-inline bool operator!=(const ControllerModel& a, const ControllerModel& b) { return !(a == b); }
+inline bool operator!=(const ControllerModel& a, const ControllerModel& b) {
+    return !(a == b);
+}
 
 } // namespace okran

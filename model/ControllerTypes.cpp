@@ -7,14 +7,14 @@ namespace okran {
 namespace {
 
 constexpr ChipKindInfo kChipKinds[] = {
-    {ChipKind::C24C16, "24c16", "24C16", 2048}, {ChipKind::C24C32, "24c32", "24C32", 4096},
-    {ChipKind::C24C64, "24c64", "24C64", 8192}, {ChipKind::DS1995, "ds1995", "DS1995", 2048},
+    {ChipKind::C24C16, "24c16", "24C16", 2048},   {ChipKind::C24C32, "24c32", "24C32", 4096},
+    {ChipKind::C24C64, "24c64", "24C64", 8192},   {ChipKind::DS1995, "ds1995", "DS1995", 2048},
     {ChipKind::DS1996, "ds1996", "DS1996", 8192},
 };
 
 constexpr const char* kTypeListTexts[kTypeCount] = {
-    "TA6_TB6_OKRAN-TC6", "ZEB-51", "LOR 30_31_32", "ZEB-64",      "ZEB-66",
-    "TD8",               "ZEB-52R", "LOR 3x-4450", "TB7",         "ZEB-52S_ZEB52S-6",
+    "TA6_TB6_OKRAN-TC6", "ZEB-51",      "LOR 30_31_32", "ZEB-64",           "ZEB-66", "TD8",
+    "ZEB-52R",           "LOR 3x-4450", "TB7",          "ZEB-52S_ZEB52S-6",
 };
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
@@ -41,7 +41,9 @@ std::optional<ChipKind> chipKindFromName(std::string_view name) {
     return std::nullopt;
 }
 
-bool isValidType(ControllerType type) { return type >= 0 && type < kTypeCount; }
+bool isValidType(ControllerType type) {
+    return type >= 0 && type < kTypeCount;
+}
 
 const char* typeListText(ControllerType type) {
     return isValidType(type) ? kTypeListTexts[type] : nullptr;

@@ -29,7 +29,7 @@ void writeDigitWord(ImageWriter& out, DigitWord word);
 // exactly two bytes.
 DigitWord readBcdWord(ImageReader& in);
 
-std::string formatDigitWord(DigitWord word); // "%04X"
+std::string formatDigitWord(DigitWord word);   // "%04X"
 std::string formatKeyText(const KeyCode& key); // "%02X %02X %02X" of bytes 2, 1, 0
 
 } // namespace okran
