@@ -138,6 +138,41 @@ double runOnce(const Case& c, const std::string& folder) {
     return ok ? us : -1;
 }
 
+// How long the adapter's own time-outs take to give up: a silent adapter at the check (11 polls
+// of a 1-byte read: about 11 x (100 + 86) ms) and a block reply that never comes (11 polls of a
+// 129-byte read: about 11 x (100 + 854) ms).
+struct GiveUp {
+    const char* name;
+    emu::Fault fault;
+    bool blockRead; // a DS1995 read whose first block gets no reply; else a check on its own
+    double expectedMs;
+};
+
+const GiveUp kGiveUps[] = {
+    {"silent check",
+     {emu::FaultKind::Silence, emu::kAnyBlock, emu::kForever},
+     false,
+     11 * (100 + 86)},
+    {"missing block", {emu::FaultKind::DropBlockReply, 0, 1}, true, 11 * (100 + 854)},
+};
+
+double giveUpMs(const GiveUp& g, const std::string& folder) {
+    emu::PtyEmulator emulator(emu::blankChip(ChipKind::DS1995));
+    if (!emulator.start()) return -1;
+    emulator.injectFault(g.fault);
+    BenchUi ui(emulator, ChipKind::DS1995);
+    AdapterLink link(ui);
+    link.PortName = emulator.portPath();
+    const auto start = std::chrono::steady_clock::now();
+    if (g.blockRead) {
+        ChipTransfers chips(link, ui, ImageFolder(folder));
+        if (chips.read(ChipKind::DS1995).succeeded()) return -1;
+    } else {
+        if (link.OpenAdapterPort() != 0 || link.CheckAdapter()) return -1;
+    }
+    return Micros(std::chrono::steady_clock::now() - start).count() / 1000;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -166,6 +201,18 @@ int main(int argc, char** argv) {
             std::printf("%-14s %12.1f %12.1f %8.2f\n", c.name, best / 1000, limit / 1000,
                         best / limit);
     }
+
+    std::printf("\n%-14s %12s %12s\n", "time-out", "measured ms", "expected ms");
+    for (const GiveUp& g : kGiveUps) {
+        const double ms = giveUpMs(g, folder);
+        if (ms < 0) {
+            ++failures;
+            std::printf("%-14s %12s\n", g.name, "failed");
+        } else {
+            std::printf("%-14s %12.1f %12.1f\n", g.name, ms, g.expectedMs);
+        }
+    }
+
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
     return failures == 0 ? 0 : 1;
