@@ -1,5 +1,6 @@
 #include "ControlCommands.h"
 
+#include "FileIo.h"
 #include "PtyEmulator.h"
 
 #include <charconv>
@@ -68,22 +69,18 @@ KeyReader parseReader(const std::string& word) {
     throw CommandError{"unknown reader '" + word + "' (tm or rfid)"};
 }
 
-std::vector<std::uint8_t> readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw CommandError{"cannot read '" + path + "'"};
-    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
-
 std::string insert(PtyEmulator& emu, const Words& w) {
     const ChipKind kind = parseKind(wordAt(w, 1, "chip kind"));
     std::string note;
     Chip chip = blankChip(kind);
     if (w.size() > 2) {
-        std::vector<std::uint8_t> bytes = readFile(w[2]);
+        // Never more than the chip holds: the file may be a device or a directory.
         const std::size_t size = chipKindInfo(kind).size;
-        if (bytes.size() > size) note = " (file longer than the chip: cut)";
-        if (bytes.size() < size) note = " (file shorter than the chip: rest 0xFF)";
-        chip = makeChip(kind, std::move(bytes));
+        FileRead file = readFileStart(w[2], size);
+        if (!file.ok) throw CommandError{"cannot read '" + w[2] + "': " + file.error};
+        if (file.longer) note = " (file longer than the chip: cut)";
+        if (file.bytes.size() < size) note = " (file shorter than the chip: rest 0xFF)";
+        chip = makeChip(kind, std::move(file.bytes));
     }
     emu.insertChip(std::move(chip));
     return std::string("ok inserted ") + chipKindInfo(kind).name + note;
