@@ -267,6 +267,8 @@ void PtyEmulator::unplug() {
 
 bool PtyEmulator::replug(std::string* error) {
     std::lock_guard lock(state_->mutex);
+    // Only a running service may own a port: stop() closes none it did not open.
+    if (!state_->thread.joinable()) return State::fail(error, "the emulator is not running");
     if (state_->master >= 0) return true;
     if (!state_->openPty(error)) {
         state_->closePty();

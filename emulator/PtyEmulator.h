@@ -57,7 +57,8 @@ public:
     void setLineRate(bool on);
 
     // The port vanishes as when the cable is pulled: the pty is closed (the PC side sees a
-    // hang-up) and the link is removed. replug() makes a fresh pty and re-points the link.
+    // hang-up) and the link is removed. replug() makes a fresh pty and re-points the link;
+    // it fails while the emulator is not running.
     void unplug();
     bool replug(std::string* error = nullptr);
     bool plugged() const;

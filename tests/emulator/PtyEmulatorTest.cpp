@@ -138,6 +138,28 @@ TEST(PtyEmulator, UnplugHangsUpAndReplugGivesAFreshPort) {
     EXPECT_FALSE(fs::is_symlink(linkPath));
 }
 
+std::size_t openDescriptors() {
+    return static_cast<std::size_t>(
+        std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator()));
+}
+
+TEST(PtyEmulator, NoPortOutlivesTheService) {
+    // A port made while nothing serves it would answer nobody and never be closed.
+    const std::string linkPath = tempPath("idle-link");
+    const std::size_t before = openDescriptors();
+    {
+        PtyEmulator emulator;
+        ASSERT_TRUE(emulator.setLinkPath(linkPath));
+        EXPECT_FALSE(emulator.replug());
+        ASSERT_TRUE(emulator.start());
+        emulator.stop();
+        EXPECT_FALSE(emulator.replug());
+        EXPECT_FALSE(emulator.plugged());
+        EXPECT_FALSE(fs::is_symlink(linkPath));
+    }
+    EXPECT_EQ(openDescriptors(), before);
+}
+
 TEST(PtyEmulator, LinkNeverReplacesAnOrdinaryFile) {
     const std::string path = tempPath("file");
     std::ofstream(path) << "keep";
