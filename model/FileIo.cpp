@@ -53,11 +53,6 @@ std::string folderOf(const std::string& path) {
     return path.substr(0, slash + 1);
 }
 
-std::string baseNameOf(const std::string& path) {
-    const auto slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 } // namespace
 
 FileRead readFileStart(const std::string& path, std::size_t maxBytes) {
@@ -96,8 +91,8 @@ FileRead readFileStart(const std::string& path, std::size_t maxBytes) {
 std::string writeFileReplacing(const std::string& path, const std::uint8_t* data,
                                std::size_t size) {
     if (path.empty() || path.back() == '/') return systemError(EISDIR);
-    const std::string stem =
-        folderOf(path) + "." + baseNameOf(path) + ".tmp-" + std::to_string(::getpid()) + "-";
+    // A short name of its own: the final name may already be as long as the folder allows.
+    const std::string stem = folderOf(path) + ".okran-" + std::to_string(::getpid()) + "-";
     std::string temp;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
@@ -110,7 +105,13 @@ std::string writeFileReplacing(const std::string& path, const std::uint8_t* data
 
     FileDescriptor file(fd);
     int failure = 0;
-    if (!writeAll(file.get(), data, size) || ::fsync(file.get()) != 0) failure = errno;
+    // A replaced file keeps its rights: a private data file holds the controller's passwords.
+    struct stat old {};
+    if (::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode) &&
+        ::fchmod(file.get(), old.st_mode & 07777) != 0)
+        failure = errno;
+    if (failure == 0 && (!writeAll(file.get(), data, size) || ::fsync(file.get()) != 0))
+        failure = errno;
     if (!file.close() && failure == 0) failure = errno;
     if (failure == 0 && ::rename(temp.c_str(), path.c_str()) != 0) failure = errno;
     if (failure != 0) {

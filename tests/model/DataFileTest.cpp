@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 
 namespace okran {
@@ -211,6 +212,30 @@ TEST(FileIo, ReadStopsAfterTheWantedBytesAndTellsWhetherMoreFollow) {
         EXPECT_EQ(read.longer, c.longer) << c.max;
     }
     EXPECT_FALSE(readFileStart(dir.file("none"), 4).ok);
+}
+
+// The file is written beside its final name first; that must not fail for a name the folder
+// itself takes, however long.
+TEST(FileIo, ReplacingWorksForTheLongestNameTheFolderTakes) {
+    okran::test::TempDir dir;
+    for (std::size_t length : {std::size_t(1), std::size_t(200), std::size_t(255)}) {
+        const std::string path = dir.file(std::string(length, 'n'));
+        EXPECT_EQ(writeFileReplacing(path, Bytes{1, 2}), "") << length;
+        EXPECT_EQ(readFileStart(path, 4).bytes, (Bytes{1, 2})) << length;
+    }
+    EXPECT_EQ(dir.entryCount(), 3u) << "no temporary file stays behind";
+}
+
+// A data file holds the controller's passwords: replacing a private file must not leave it
+// readable by others.
+TEST(FileIo, ReplacingKeepsTheModeOfTheReplacedFile) {
+    okran::test::TempDir dir;
+    const std::string path = dir.file("private.okr");
+    writeBytes(path, Bytes(3, 0));
+    namespace fs = std::filesystem;
+    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
+    ASSERT_EQ(writeFileReplacing(path, Bytes{1, 2}), "");
+    EXPECT_EQ(fs::status(path).permissions(), fs::perms::owner_read | fs::perms::owner_write);
 }
 
 } // namespace
