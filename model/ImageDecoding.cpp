@@ -4,12 +4,13 @@ namespace okran {
 
 ImageDecodeStatus decodeChipImage(ControllerType type, ChipKind chip, const ChipImage& image,
                                   ControllerModel& model, LoadContext& context) {
-    if (!layoutFor(type, chip)) return ImageDecodeStatus::NoLayout;
     ControllerModel loaded = model;
     setTypeName(loaded, typeListText(type));
     if (!loadImage(type, chip, image, loaded, context)) return ImageDecodeStatus::NoLayout;
+    // Declined: the previous model stays whole, its name included.
+    if (context.abortLoad) return ImageDecodeStatus::Aborted;
     model = loaded;
-    return context.abortLoad ? ImageDecodeStatus::Aborted : ImageDecodeStatus::Ok;
+    return ImageDecodeStatus::Ok;
 }
 
 ChipKind rawImageChip(ControllerType type) {

@@ -12,7 +12,7 @@ namespace okran {
 enum class ImageDecodeStatus {
     Ok,
     NoLayout, // the type is not read from that chip kind; the model is untouched
-    Aborted,  // the loader was told not to go on after damaged data; the model is part-loaded
+    Aborted,  // the loader was told not to go on after damaged data; the model is untouched
 };
 
 // typeName := the type's text, then the type's loader (which, for a type-6 image from a 24C16,

@@ -53,6 +53,9 @@ TEST(ImageDecoding, DamagedDs1995AbortsUnlessTheAnswerIsToGoOn) {
         EXPECT_EQ(status, goOn ? ImageDecodeStatus::Ok : ImageDecodeStatus::Aborted);
         if (goOn) {
             EXPECT_EQ(model.servicePassword, 0x5807);
+        } else {
+            // Not even relabelled: the previous model must not pass for a TD8 one.
+            EXPECT_EQ(model, programStartModel());
         }
     }
 }
