@@ -17,6 +17,8 @@ constexpr const char* kTypeListTexts[kTypeCount] = {
     "ZEB-52R",           "LOR 3x-4450", "TB7",          "ZEB-52S_ZEB52S-6",
 };
 
+} // namespace
+
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
@@ -26,8 +28,6 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
     }
     return true;
 }
-
-} // namespace
 
 const ChipKindInfo& chipKindInfo(ChipKind kind) {
     for (const auto& info : kChipKinds)

@@ -31,4 +31,7 @@ const char* typeListText(ControllerType type);
 // Looks a type up by its type-list text, ignoring letter case.
 std::optional<ControllerType> typeFromName(std::string_view name);
 
+// Type names are compared without regard to ASCII letter case.
+bool equalsIgnoringCase(std::string_view a, std::string_view b);
+
 } // namespace okran

@@ -2,7 +2,6 @@
 
 #include "FileIo.h"
 
-#include <cctype>
 #include <cstring>
 
 namespace okran {
@@ -56,15 +55,6 @@ constexpr Message kMessages[] = {
     {DataFileStatus::WrongLength, "ошибка чтения файла", "Error: cannot read the file"},
     {DataFileStatus::CannotCreate, "Ошибка создания файла", "Failed to create file"},
 };
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
 
 } // namespace
 

@@ -17,11 +17,15 @@ std::uint8_t encodeDigitByte(std::uint8_t v) {
     return static_cast<std::uint8_t>((hi << 4) | lo);
 }
 
+DigitWord decodeDigitWord(std::uint8_t low, std::uint8_t high) {
+    const DecodedDigitByte l = decodeDigitByte(low), h = decodeDigitByte(high);
+    if (!l.valid || !h.valid) return kEmptyDigitWord;
+    return static_cast<DigitWord>(l.value | (h.value << 8));
+}
+
 DigitWord readDigitWord(ImageReader& in) {
-    const DecodedDigitByte low = decodeDigitByte(in.next());
-    const DecodedDigitByte high = decodeDigitByte(in.next());
-    if (!low.valid || !high.valid) return kEmptyDigitWord;
-    return static_cast<DigitWord>(low.value | (high.value << 8));
+    const std::uint8_t low = in.next();
+    return decodeDigitWord(low, in.next());
 }
 
 void writeDigitWord(ImageWriter& out, DigitWord word) {

@@ -21,6 +21,8 @@ struct DecodedDigitByte {
 DecodedDigitByte decodeDigitByte(std::uint8_t memoryByte);
 std::uint8_t encodeDigitByte(std::uint8_t value);
 
+// Two memory bytes, low byte first, as a DigitWord; 0xFFFF when either byte is invalid.
+DigitWord decodeDigitWord(std::uint8_t low, std::uint8_t high);
 // Consumes exactly two bytes; 0xFFFF when either byte is invalid.
 DigitWord readDigitWord(ImageReader& in);
 void writeDigitWord(ImageWriter& out, DigitWord word);

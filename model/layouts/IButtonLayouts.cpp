@@ -29,10 +29,7 @@ DigitWord readCodeRecord(ImageReader& in) {
     const std::uint8_t b0 = in.next();
     const std::uint8_t b1 = in.next();
     const std::uint8_t check = in.next();
-    const DecodedDigitByte low = decodeDigitByte(b0);
-    const DecodedDigitByte high = decodeDigitByte(b1);
-    if (!low.valid || !high.valid || crc8({b0, b1, check}) != 0) return kEmptyDigitWord;
-    return static_cast<DigitWord>(low.value | (high.value << 8));
+    return crc8({b0, b1, check}) == 0 ? decodeDigitWord(b0, b1) : kEmptyDigitWord;
 }
 
 void writeCodeRecord(ImageWriter& out, DigitWord code) {
@@ -68,11 +65,9 @@ void writeKeyRecords(ImageWriter& out, const KeyCode* slots, int count) {
 DigitWord readHeaderWord(ImageReader& in, std::uint8_t* raw) {
     raw[0] = in.next();
     raw[1] = in.next();
-    const DecodedDigitByte low = decodeDigitByte(raw[0]);
-    const DecodedDigitByte high = decodeDigitByte(raw[1]);
-    if (!low.valid) raw[0] = raw[1] = 0xFF;
-    if (!low.valid || !high.valid) return kEmptyDigitWord;
-    return static_cast<DigitWord>(low.value | (high.value << 8));
+    const DigitWord word = decodeDigitWord(raw[0], raw[1]);
+    if (!decodeDigitByte(raw[0]).valid) raw[0] = raw[1] = 0xFF;
+    return word;
 }
 
 IButtonHeader readHeader(ImageReader& in) {

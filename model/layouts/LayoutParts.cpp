@@ -44,12 +44,9 @@ void readApartmentHeader(ImageReader& in, ControllerModel& model, FirstWord firs
     model.servicePassword = first == FirstWord::PlainBcd ? readBcdWord(in) : readDigitWord(in);
     model.systemPassword = readDigitWord(in);
     // The common code stands on both sides of the flags byte.
-    const DecodedDigitByte low = decodeDigitByte(in.next());
+    const std::uint8_t low = in.next();
     model.configFlags = in.next();
-    const DecodedDigitByte high = decodeDigitByte(in.next());
-    model.commonCode = low.valid && high.valid
-                           ? static_cast<DigitWord>(low.value | (high.value << 8))
-                           : kEmptyDigitWord;
+    model.commonCode = decodeDigitWord(low, in.next());
     in.skip(1); // header CRC: the controller checks it, the program rewrites it on save
 }
 
