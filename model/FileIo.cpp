@@ -1,6 +1,7 @@
 #include "FileIo.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -53,6 +54,16 @@ std::string folderOf(const std::string& path) {
     return path.substr(0, slash + 1);
 }
 
+std::string resolvedLink(const std::string& path) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
+    char* real = ::realpath(path.c_str(), nullptr);
+    if (!real) return path;
+    std::string resolved = real;
+    std::free(real);
+    return resolved;
+}
+
 } // namespace
 
 FileRead readFileStart(const std::string& path, std::size_t maxBytes) {
@@ -88,9 +99,11 @@ FileRead readFileStart(const std::string& path, std::size_t maxBytes) {
     return result;
 }
 
-std::string writeFileReplacing(const std::string& path, const std::uint8_t* data,
+std::string writeFileReplacing(const std::string& linkOrPath, const std::uint8_t* data,
                                std::size_t size) {
-    if (path.empty() || path.back() == '/') return systemError(EISDIR);
+    if (linkOrPath.empty() || linkOrPath.back() == '/') return systemError(EISDIR);
+    // Through a link the linked file is replaced, not the link.
+    const std::string path = resolvedLink(linkOrPath);
     // A short name of its own: the final name may already be as long as the folder allows.
     const std::string stem = folderOf(path) + ".okran-" + std::to_string(::getpid()) + "-";
     std::string temp;

@@ -21,7 +21,8 @@ FileRead readFileStart(const std::string& path, std::size_t maxBytes);
 
 // Writes `bytes` to a new file beside `path` and renames it over `path`, so readers see either
 // the old file or the complete new one. Returns the system's reason on failure, "" on success;
-// on failure `path` is unchanged and no temporary file remains. A replaced file keeps its mode.
+// on failure `path` is unchanged and no temporary file remains. A replaced file keeps its mode;
+// when `path` is a link, the file it links to is replaced.
 std::string writeFileReplacing(const std::string& path, const std::uint8_t* data, std::size_t size);
 inline std::string writeFileReplacing(const std::string& path,
                                       const std::vector<std::uint8_t>& bytes) {

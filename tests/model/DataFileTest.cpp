@@ -238,5 +238,17 @@ TEST(FileIo, ReplacingKeepsTheModeOfTheReplacedFile) {
     EXPECT_EQ(fs::status(path).permissions(), fs::perms::owner_read | fs::perms::owner_write);
 }
 
+// Writing to a link updates the file it points to, as writing in place would; the link stays.
+TEST(FileIo, ReplacingThroughALinkWritesTheLinkedFile) {
+    okran::test::TempDir dir;
+    namespace fs = std::filesystem;
+    fs::create_directory(dir.file("store"));
+    writeBytes(dir.file("store/real.okr"), Bytes(3, 0));
+    fs::create_symlink("store/real.okr", dir.file("link.okr"));
+    ASSERT_EQ(writeFileReplacing(dir.file("link.okr"), Bytes{1, 2}), "");
+    EXPECT_TRUE(fs::is_symlink(dir.file("link.okr")));
+    EXPECT_EQ(readFileStart(dir.file("store/real.okr"), 4).bytes, (Bytes{1, 2}));
+}
+
 } // namespace
 } // namespace okran
