@@ -169,7 +169,8 @@ PtyEmulator::~PtyEmulator() {
 }
 
 bool PtyEmulator::start(std::string* error) {
-    std::lock_guard lock(state_->mutex);
+    std::unique_lock lock(state_->mutex);
+    state_->changed.wait(lock, [this] { return !state_->stopping; });
     if (state_->thread.joinable()) return true;
     state_->wake = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     if (state_->wake < 0) return State::fail(error, systemError("eventfd"));
@@ -179,23 +180,32 @@ bool PtyEmulator::start(std::string* error) {
         state_->wake = -1;
         return false;
     }
-    state_->stopping = false;
     state_->thread = std::thread([s = state_.get()] { s->serve(); });
     return true;
 }
 
 void PtyEmulator::stop() {
+    // The thread object is taken out under the lock, so only one caller ever joins it; any
+    // other caller waits until that one has closed everything.
+    std::thread service;
     {
-        std::lock_guard lock(state_->mutex);
+        std::unique_lock lock(state_->mutex);
+        if (state_->stopping) {
+            state_->changed.wait(lock, [this] { return !state_->stopping; });
+            return;
+        }
         if (!state_->thread.joinable()) return;
         state_->stopping = true;
         state_->notify();
+        service = std::move(state_->thread);
     }
-    state_->thread.join();
+    service.join();
     std::lock_guard lock(state_->mutex);
     state_->closePty();
     ::close(state_->wake);
     state_->wake = -1;
+    state_->stopping = false;
+    state_->changed.notify_all();
 }
 
 std::string PtyEmulator::portPath() const {

@@ -10,8 +10,12 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <termios.h>
+#include <thread>
 #include <unistd.h>
 
 namespace okran::emu {
@@ -158,6 +162,44 @@ TEST(PtyEmulator, NoPortOutlivesTheService) {
         EXPECT_FALSE(fs::is_symlink(linkPath));
     }
     EXPECT_EQ(openDescriptors(), before);
+}
+
+// Runs `body` in a child process; false when it fails or has not finished within `limit`, so a
+// deadlock fails the test instead of hanging it.
+bool finishesWithin(const std::function<bool()>& body, milliseconds limit) {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(body() ? 0 : 1);
+    const auto end = std::chrono::steady_clock::now() + limit;
+    int status = 0;
+    while (::waitpid(child, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > end) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+            return false;
+        }
+        std::this_thread::sleep_for(milliseconds(5));
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST(PtyEmulator, StopFromSeveralThreadsAtOnce) {
+    // Each method may be called from any thread: two stops racing both return once the
+    // service has ended, and a replug meanwhile brings no port back.
+    EXPECT_TRUE(finishesWithin(
+        [] {
+            for (int round = 0; round < 100; ++round) {
+                PtyEmulator emulator;
+                if (!emulator.start()) return false;
+                std::thread first([&] { emulator.stop(); });
+                std::thread second([&] { emulator.stop(); });
+                emulator.replug();
+                first.join();
+                second.join();
+                if (emulator.plugged()) return false;
+            }
+            return true;
+        },
+        milliseconds(20000)));
 }
 
 TEST(PtyEmulator, LinkNeverReplacesAnOrdinaryFile) {
