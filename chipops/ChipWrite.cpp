@@ -10,10 +10,8 @@ TransferStatus ChipTransfers::write(ChipKind kind, const std::optional<ChipImage
     const WritePlan* plan = writePlan(kind);
     if (plan == nullptr) throw std::invalid_argument("no write transfer for this chip kind");
 
-    // The adapter first: while another transfer runs, its image file must not be touched.
-    detail::endReaderMode(link_, ui_);
-    TransferScope transfer(link_);
-    if (!transfer) return TransferStatus::Failed;
+    // While another transfer runs, its image file must not be touched.
+    if (detail::refuseWhileTransferRuns(link_)) return TransferStatus::Failed;
 
     // A fresh image that cannot be stored must not let an older file go to the chip.
     if (image && !folder_.store(plan->file, *image)) {
@@ -26,6 +24,10 @@ TransferStatus ChipTransfers::write(ChipKind kind, const std::optional<ChipImage
         ui_.showMessage(chipNotice(plan->fileMissing));
         return TransferStatus::Failed;
     }
+
+    detail::endReaderMode(link_, ui_);
+    TransferScope transfer(link_);
+    if (!transfer) return TransferStatus::Failed;
     if (link_.OpenAdapterPort() != 0) return TransferStatus::Failed;
     if (!link_.CheckAdapter()) {
         folder_.remove(plan->file);

@@ -107,6 +107,21 @@ TEST_F(TransferTest, WriteWithoutImageFileSendsNothing) {
     EXPECT_TRUE(settledPackets(0).empty());
 }
 
+// The missing data file is found before anything goes to the adapter: a running reader mode
+// goes on.
+TEST_F(TransferTest, WriteWithoutImageFileLeavesTheReaderModeRunning) {
+    ASSERT_TRUE(link->StartReaderMode(ReaderKind::TouchMemory));
+    const std::size_t sent = emulator.packets().size();
+
+    EXPECT_EQ(run(Operation::Write, ChipKind::C24C16), TransferStatus::Failed);
+
+    EXPECT_EQ(ui.englishTexts, std::vector<std::string>{"Datafile is not found"});
+    EXPECT_TRUE(link->ReaderModeRunning());
+    EXPECT_EQ(ui.readerModeEnds, 0);
+    EXPECT_EQ(emulator.packets().size(), sent);
+    link->StopReaderMode();
+}
+
 // A port that cannot be opened leaves nothing of a read or copy behind; a write keeps the
 // image it was given.
 TEST_F(TransferTest, PortThatCannotBeOpened) {
