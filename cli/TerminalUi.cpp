@@ -52,7 +52,13 @@ bool TerminalUi::askOkCancel(const Notice& question) {
     err_.flush();
     std::string answer;
     if (!std::getline(in_, answer)) {
-        err_ << '\n';
+        // Standard input ended (a script, a closed pipe): say why nothing more happens.
+        err_ << '\n'
+             << (language_ == Language::Russian
+                     ? "Нет ответа: отменено (--yes отвечает OK без вопроса)"
+                     : "No answer: cancelled (--yes answers OK without asking)")
+             << '\n';
+        err_.flush();
         return false;
     }
     return isYes(answer);
