@@ -294,7 +294,9 @@ def load_segment(seg, reader, record, state):
                 record[slot : slot + 3] = bytes(data[:3])
     elif kind == "ds1995_header":
         raw = []
-        for field in (SERVICE, SYSTEM):
+
+        def header_word(field):
+            # A word whose first byte is invalid counts as FF FF in the header check.
             b0 = reader.byte()
             b1 = reader.byte()
             if not digit_byte_valid(b0):
@@ -303,18 +305,13 @@ def load_segment(seg, reader, record, state):
                 value = decode_digit_byte(b0) | (decode_digit_byte(b1) << 8) if digit_byte_valid(b1) else 0xFFFF
                 seen = [b0, b1]
             put16(record, field, value)
-            raw += seen
+            raw.extend(seen)
+
+        header_word(SERVICE)
+        header_word(SYSTEM)
         record[FLAGS] = reader.byte()
         raw.append(record[FLAGS])
-        b0 = reader.byte()
-        b1 = reader.byte()
-        if not digit_byte_valid(b0):
-            value, seen = 0xFFFF, [0xFF, 0xFF]
-        else:
-            value = decode_digit_byte(b0) | (decode_digit_byte(b1) << 8) if digit_byte_valid(b1) else 0xFFFF
-            seen = [b0, b1]
-        put16(record, COMMON, value)
-        raw += seen
+        header_word(COMMON)
         if crc8(raw) != reader.byte():
             state["damaged"] = True
             if state["on_damage"] == "abort":
