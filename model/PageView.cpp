@@ -1,0 +1,594 @@
+#include "PageView.h"
+
+#include "DigitCoding.h"
+
+#include <cstdio>
+#include <vector>
+
+namespace okran {
+
+namespace {
+
+struct Texts {
+    const char* english;
+    const char* russian;
+};
+
+BilingualText bilingual(const Texts& texts) {
+    return {texts.english, texts.russian};
+}
+
+// ---- Option boxes ---------------------------------------------------------------------------
+
+struct CaptionPair {
+    Texts checked;
+    Texts clear;
+};
+
+// Captions that several pages give the same bit.
+const CaptionPair kBeepCaptions{
+    {"disable beep at subscriber device to signal DS1990A use",
+     "запрет звуковой сигнализации в УКП квартир при использовании DS1990A"},
+    {"enable beep at subscriber device to signal DS1990A use",
+     "Разрешение звуковой сигнализации в УКП квартир при использовании DS1990A"}};
+const CaptionPair kIndividualCodesCaptions{
+    {"enable individual access codes (for all ap.)",
+     "Разрешение индивидуальных кодов доступа (для всех квартир)"},
+    {"disable individual access codes (for all ap.)",
+     "запрет индивидуальных кодов доступа (для всех квартир)"}};
+const CaptionPair kGeneralCodeCaptions{
+    {"enable general access code", "Разрешение общего кода доступа"},
+    {"disable general access code", "запрет общего кода доступа"}};
+
+// Apartment page of the 24C16 types.
+const CaptionPair kLockType16Captions{{"lock type - EL", "EML - замок"},
+                                      {"lock type - ML", "ML - замок"}};
+const CaptionPair kUnlockTimeCaptions{{"unlocked state - 5s", "Время открывания замка - 5с"},
+                                      {"unlocked state - 1s", "время открывания замка - 1с"}};
+const CaptionPair kIndividualDigitsCaptions{
+    {"3 digits in individual access code", "Кол-во цифр в индивидуальном коде доступа - 3"},
+    {"4 digits in individual access code", "Кол-во цифр в индивидуальном коде доступа - 4"}};
+const CaptionPair kGeneralDigitsCaptions{
+    {"3 digits in general access code", "Кол-во цифр в общем коде доступа - 3"},
+    {"4 digits in general access code", "Кол-во цифр в общем коде доступа - 4"}};
+
+// ZEB-64.
+const CaptionPair kHandsetKeysCaptions{{"enable keys memorizing using subscriber devices",
+                                        "Разрешено программирование ключей с трубки"},
+                                       {"disable keys memorizing using subscriber device",
+                                        "Запрещено программирование ключей с трубки"}};
+const CaptionPair kPriorityCaptions{{"high priority", "высший приоритет"},
+                                    {"low priority", "низший приоритет"}};
+const CaptionPair kLockTypeZeb64Captions{{"lock type - ML", "тип замка - ML"},
+                                         {"lock type - EL", "тип замка - EL"}};
+
+// ZEB-66.
+const CaptionPair kDs1991Zeb66Captions{{"using key DS1991 - enable", "Разрешение спецключа DS1991"},
+                                       {"usinng key DS1991 - disable", "Запрет спецключа DS1991"}};
+
+// TD8.
+const CaptionPair kListOrderCaptions{{"apartment numbers order", "Поквартирная организация списка"},
+                                     {"continuous list mode", "Сплошная организация списка"}};
+const CaptionPair kDevicePriorityCaptions{{"priority - A", "Приоритет устройства - А"},
+                                          {"priority - B", "Приоритет устройства - В"}};
+
+// ZEB-52R.
+const CaptionPair kDs1991Zeb52rCaptions{
+    {"using key DS1991 - enable", "Использование спецключа DS1991 - разрешено"},
+    {"using key DS1991 - disable", "Использование спецключа DS1991 - запрещено"}};
+const CaptionPair kLockTypeZeb52rCaptions{{"lock type - EL", "EML замок"},
+                                          {"lock type - ML", "ML замок"}};
+
+enum class Enabling {
+    Always,
+    Never,
+    WhenBit7Set, // the TD8 beep box follows the list-order box
+};
+
+struct OptionSpec {
+    const char* control;
+    int bit;
+    const CaptionPair* captions;
+    Enabling enabling = Enabling::Always;
+    bool visible = true;
+};
+
+// ---- Fields ---------------------------------------------------------------------------------
+
+enum class FieldValue {
+    ServicePassword,
+    SystemPassword,
+    CommonCode,
+    AuxByte,
+    MasterKey,
+    LockOpenTime,
+    VolumeLevel,
+    ConciergeApartment,
+};
+
+enum class FieldFormat {
+    FourDigits, // "%04X"
+    TwoDigits,  // "%02X"
+    KeyText,    // "FF FF FF"
+    Number,     // decimal, in a spin edit
+};
+
+struct FieldSpec {
+    const char* control;
+    const char* labelControl;
+    Texts label;
+    FieldValue value;
+    FieldFormat format = FieldFormat::FourDigits;
+    int minimum = 0;
+    int maximum = 0;
+};
+
+// ---- Tables ---------------------------------------------------------------------------------
+
+enum class KeySource { Keys, ExtraKeys };
+
+// Rows firstRow .. firstRow + rows - 1 (counted from 0 below the header) and key columns
+// firstColumn .. firstColumn + columns - 1 (counted from the first key column) show the slots
+// from firstSlot on, row by row.
+struct SlotBlock {
+    int firstRow;
+    int rows;
+    int firstColumn;
+    int columns;
+    int firstSlot;
+};
+
+struct TableSpec {
+    const char* control;
+    const char* captionControl; // "" when the table has no caption
+    Texts caption;
+    Texts corner;      // cell (0, 0)
+    bool codeColumn;   // column 1 shows individualCodes[row]
+    Texts keyHeader;   // "key"
+    bool numberedKeys; // "key 1", "key 2" ...
+    int keyColumns;
+    int rows;
+    int labelledRows; // rows after these have empty label and code cells
+    int firstLabel;
+    int labelStep;
+    KeySource source;
+    std::vector<SlotBlock> blocks;
+};
+
+struct PageSpec {
+    const char* id;
+    std::vector<FieldSpec> fields;
+    const char* groupControl; // "" when the page shows no options
+    Texts group;
+    std::vector<OptionSpec> options;
+    std::vector<TableSpec> tables;
+};
+
+const Texts kNoText{"", ""};
+const Texts kApartmentCorner{"N ap.", "№ кв."};
+const Texts kKeyHeader{"key", "ключ"};
+const Texts kConfiguration{"Configuration", "Конфигурация"};
+const Texts kServicePassword{"Service password", "Пароль сервисный"};
+const Texts kSystemPassword{"System password", "Пароль системный"};
+const Texts kGeneralCode{"General code", "Общий код"};
+const Texts kSystemKeys{"System keys", "Системные ключи"};
+
+// A table of apartments with their code and `keys` keys, numbered from 0, slots in order.
+TableSpec apartmentTable(const char* control, int apartments, int keys, int rows) {
+    return {control,
+            "",
+            kNoText,
+            kApartmentCorner,
+            true,
+            kKeyHeader,
+            true,
+            keys,
+            rows,
+            apartments,
+            0,
+            1,
+            KeySource::Keys,
+            {{0, rows, 0, keys, 0}}};
+}
+
+// One column of extra keys labelled 1, 2, ...
+TableSpec extraKeyTable(const char* control, const char* captionControl, Texts caption, int rows) {
+    return {control,
+            captionControl,
+            caption,
+            kNoText,
+            false,
+            kKeyHeader,
+            false,
+            1,
+            rows,
+            rows,
+            1,
+            1,
+            KeySource::ExtraKeys,
+            {{0, rows, 0, 1, 0}}};
+}
+
+// Five keys a row, each row labelled with the one-based number of its first key.
+TableSpec keyListTable(const char* control, const char* captionControl, Texts caption, int rows) {
+    return {
+        control, captionControl, caption, {"N", "№"}, false, kKeyHeader,      false,
+        5,       rows,           rows,    1,          5,     KeySource::Keys, {{0, rows, 0, 5, 0}}};
+}
+
+const std::vector<FieldSpec> kPasswordFields16{
+    {"MaskEdit1", "Label1", {"service password", "Пароль сервисный"}, FieldValue::ServicePassword},
+    {"MaskEdit2", "Label25", {"system password", "Пароль системный"}, FieldValue::SystemPassword},
+    {"MaskEdit3", "Label3", {"general code", "Общий код"}, FieldValue::CommonCode},
+};
+
+const OptionSpec kLockType16{"CB2", 6, &kLockType16Captions};
+const OptionSpec kBeep16{"CB3", 5, &kBeepCaptions};
+const OptionSpec kUnlockTime16{"CB4", 4, &kUnlockTimeCaptions};
+const OptionSpec kIndividualCodes16{"CB5", 3, &kIndividualCodesCaptions};
+const OptionSpec kIndividualDigits16{"CB6", 2, &kIndividualDigitsCaptions};
+const OptionSpec kGeneralCode16{"CB7", 1, &kGeneralCodeCaptions};
+const OptionSpec kGeneralDigits16{"CB8", 0, &kGeneralDigitsCaptions};
+
+// Types 0 and 8.
+const PageSpec kApartmentPage{"TabSheet1",
+                              kPasswordFields16,
+                              "GroupBox3",
+                              kConfiguration,
+                              {kLockType16, kBeep16, kUnlockTime16, kIndividualCodes16,
+                               kIndividualDigits16, kGeneralCode16, kGeneralDigits16},
+                              {apartmentTable("SGrid1", 100, 6, 100)}};
+
+// Type 1 hides the whole configuration group.
+const PageSpec kZeb51Page{"TabSheet1", kPasswordFields16, "", kNoText, {}, kApartmentPage.tables};
+
+// Type 9: no CB4; the system keys and the lock time and volume.
+const PageSpec kSystemKeyPage{"TabSheet1",
+                              {kPasswordFields16[0],
+                               kPasswordFields16[1],
+                               kPasswordFields16[2],
+                               {"CSpinEdit5",
+                                "Label32",
+                                {"unlocked state", "Время открывания замка"},
+                                FieldValue::LockOpenTime,
+                                FieldFormat::Number,
+                                1,
+                                20},
+                               {"CSpinEdit6",
+                                "Label33",
+                                {"volume", "Уровень громкости"},
+                                FieldValue::VolumeLevel,
+                                FieldFormat::Number,
+                                1,
+                                9}},
+                              "GroupBox3",
+                              kConfiguration,
+                              {kLockType16, kBeep16, kIndividualCodes16, kIndividualDigits16,
+                               kGeneralCode16, kGeneralDigits16},
+                              {apartmentTable("SGrid1", 100, 6, 100),
+                               extraKeyTable("StringGrid1", "Label31", kSystemKeys, 5)}};
+
+const PageSpec kKeyList16Page{
+    "TabSheet2",
+    {{"Edit2",
+      "Label7",
+      {"Master-key", "Мастер-ключ"},
+      FieldValue::MasterKey,
+      FieldFormat::KeyText}},
+    "",
+    kNoText,
+    {},
+    {keyListTable("SGrid2", "Label8", {"Individual keys", "Индивидуальные ключи"}, 134),
+     extraKeyTable("SGrid3", "Label6", {"Guard keys", "Ключи охраны"}, 7)}};
+
+const PageSpec kKeyList64Page{
+    "TabSheet8",
+    {{"Edit4",
+      "Label26",
+      {"MASTER-KEY", "МАСТЕР-КЛЮЧ"},
+      FieldValue::MasterKey,
+      FieldFormat::KeyText}},
+    "",
+    kNoText,
+    {},
+    {keyListTable("SGrid11", "Label28", {"LOR3x-4450", "LOR3x-4450"}, 536),
+     extraKeyTable("SGrid12", "Label27", {"guard keys", "ключи охраны"}, 28)}};
+
+const PageSpec kConciergePage{"TabSheet3",
+                              {{"MaskEdit7",
+                                "Label11",
+                                {"apartment number for concierge call", "Номер квартиры консьержа"},
+                                FieldValue::AuxByte,
+                                FieldFormat::TwoDigits},
+                               {"Edit3",
+                                "Label14",
+                                {"Master-key", "Мастер-ключ"},
+                                FieldValue::MasterKey,
+                                FieldFormat::KeyText},
+                               {"CSpinEdit1",
+                                "Label2",
+                                {"unlocked state, sec", "Установка времени открывания замка, сек"},
+                                FieldValue::CommonCode,
+                                FieldFormat::Number,
+                                1,
+                                12}},
+                              "GroupBox2",
+                              kConfiguration,
+                              {{"CheckBox6", 2, &kHandsetKeysCaptions},
+                               {"CheckBox7", 1, &kPriorityCaptions},
+                               {"CheckBox8", 0, &kLockTypeZeb64Captions}},
+                              {{"SGrid5",
+                                "",
+                                kNoText,
+                                kApartmentCorner,
+                                false,
+                                kKeyHeader,
+                                true,
+                                30,
+                                40,
+                                40,
+                                1,
+                                1,
+                                KeySource::Keys,
+                                {{0, 40, 0, 30, 0}}}}};
+
+const PageSpec kDoubleApartmentPage{
+    "TabSheet4",
+    {{"MaskEdit6",
+      "Label10",
+      {"Concierje", "Консьерж"},
+      FieldValue::ServicePassword,
+      FieldFormat::TwoDigits},
+     {"MaskEdit5", "Label9", {"Password", "Пароль"}, FieldValue::SystemPassword},
+     {"MaskEdit4", "Label5", kGeneralCode, FieldValue::CommonCode}},
+    "GroupBox1",
+    kConfiguration,
+    {{"CB12", 4, &kDs1991Zeb66Captions, Enabling::Always, false}},
+    {apartmentTable("SGrid4", 200, 6, 200)}};
+
+// 200 apartments, then 100 unlabelled rows with the rest of the 1800 keys.
+const PageSpec kIButton96Page{
+    "TabSheet5",
+    {{"MaskEdit8", "Label12", kServicePassword, FieldValue::ServicePassword},
+     {"MaskEdit9", "Label13", kSystemPassword, FieldValue::SystemPassword},
+     {"MaskEdit10", "Label15", kGeneralCode, FieldValue::CommonCode}},
+    "GroupBox5",
+    kConfiguration,
+    {{"CheckBox9", 7, &kListOrderCaptions},
+     {"CheckBox11", 5, &kBeepCaptions, Enabling::WhenBit7Set},
+     {"CheckBox13", 3, &kIndividualCodesCaptions},
+     {"CheckBox15", 1, &kGeneralCodeCaptions},
+     {"CheckBox16", 0, &kDevicePriorityCaptions}},
+    {apartmentTable("SGrid6", 200, 6, 300)}};
+
+// The DS1995 form's boxes carry the DS1996 form's captions by state: their form captions are
+// Russian only, and the one of the beep box says "enabled" while a checked box means disabled.
+const PageSpec kIButton95Page{
+    "TabSheet6",
+    {{"MaskEdit11", "Label16", kServicePassword, FieldValue::ServicePassword},
+     {"MaskEdit12", "Label17", kSystemPassword, FieldValue::SystemPassword},
+     {"MaskEdit13", "Label18", kGeneralCode, FieldValue::CommonCode}},
+    "GroupBox6",
+    kConfiguration,
+    {{"CheckBox1", 7, &kListOrderCaptions, Enabling::Never},
+     {"CheckBox2", 5, &kBeepCaptions},
+     {"CheckBox3", 3, &kIndividualCodesCaptions},
+     {"CheckBox4", 1, &kGeneralCodeCaptions},
+     {"CheckBox5", 0, &kDevicePriorityCaptions}},
+    {apartmentTable("StringGrid2", 100, 4, 100)}};
+
+// Keys 1 to 6 and 7 to 12 of apartments 0 to 99 and 100 to 199 lie in four blocks of slots.
+const PageSpec kZeb52rPage{
+    "TabSheet7",
+    {{"MaskEdit14", "Label4", kServicePassword, FieldValue::ServicePassword},
+     {"MaskEdit15", "Label24", kSystemPassword, FieldValue::SystemPassword},
+     {"MaskEdit16", "Label19", kGeneralCode, FieldValue::CommonCode},
+     {"CSpinEdit3",
+      "Label22",
+      {"concierge apartment number", "Номер квартиры консьержа"},
+      FieldValue::ConciergeApartment,
+      FieldFormat::Number,
+      0,
+      199},
+     {"CSpinEdit2",
+      "Label21",
+      {"unlocked state, sec", "Установка времени открывания замка, сек"},
+      FieldValue::LockOpenTime,
+      FieldFormat::Number,
+      1,
+      20},
+     {"CSpinEdit4",
+      "Label23",
+      {"volume", "Уровень громкости"},
+      FieldValue::VolumeLevel,
+      FieldFormat::Number,
+      1,
+      9}},
+    "GroupBox7",
+    {"Configuration ZEB52R", "Конфигурация ZEB52R"},
+    {{"CB72", 5, &kBeepCaptions},
+     {"CB74", 4, &kDs1991Zeb52rCaptions},
+     {"CB77", 3, &kIndividualCodesCaptions},
+     {"CB79", 1, &kGeneralCodeCaptions},
+     {"CB70", 6, &kLockTypeZeb52rCaptions}},
+    {{"SGrid9",
+      "",
+      kNoText,
+      kApartmentCorner,
+      true,
+      kKeyHeader,
+      true,
+      12,
+      200,
+      200,
+      0,
+      1,
+      KeySource::Keys,
+      {{0, 100, 0, 6, 0}, {0, 100, 6, 6, 600}, {100, 100, 0, 6, 1200}, {100, 100, 6, 6, 1800}}},
+     extraKeyTable("SGrid10", "Label20", kSystemKeys, 5)}};
+
+const PageSpec* pageSpecFor(ControllerType type, bool ds1995Form) {
+    switch (type) {
+    case 0:
+    case 8:
+        return &kApartmentPage;
+    case 1:
+        return &kZeb51Page;
+    case 2:
+        return &kKeyList16Page;
+    case 3:
+        return &kConciergePage;
+    case 4:
+        return &kDoubleApartmentPage;
+    case 5:
+        return ds1995Form ? &kIButton95Page : &kIButton96Page;
+    case 6:
+        return &kZeb52rPage;
+    case 7:
+        return &kKeyList64Page;
+    case 9:
+        return &kSystemKeyPage;
+    default:
+        return nullptr;
+    }
+}
+
+// ---- Filling --------------------------------------------------------------------------------
+
+unsigned long fieldValue(const ControllerModel& model, FieldValue value) {
+    switch (value) {
+    case FieldValue::ServicePassword:
+        return model.servicePassword;
+    case FieldValue::SystemPassword:
+        return model.systemPassword;
+    case FieldValue::CommonCode:
+        return model.commonCode;
+    case FieldValue::AuxByte:
+        return model.auxByte;
+    case FieldValue::LockOpenTime:
+        return model.lockOpenTime;
+    case FieldValue::VolumeLevel:
+        return model.volumeLevel;
+    case FieldValue::ConciergeApartment:
+        return model.conciergeApartment;
+    case FieldValue::MasterKey:
+        break;
+    }
+    return 0;
+}
+
+PageField fillField(const ControllerModel& model, const FieldSpec& spec) {
+    PageField field{spec.control, FieldKind::MaskEdit, spec.labelControl, bilingual(spec.label),
+                    "",           spec.minimum,        spec.maximum,      true};
+    const unsigned long value = fieldValue(model, spec.value);
+    switch (spec.format) {
+    case FieldFormat::FourDigits:
+        field.text = formatDigitWord(static_cast<DigitWord>(value));
+        break;
+    case FieldFormat::TwoDigits: {
+        char text[16];
+        std::snprintf(text, sizeof text, "%02lX", value);
+        field.text = text;
+        break;
+    }
+    case FieldFormat::KeyText:
+        field.kind = FieldKind::Edit;
+        field.text = formatKeyText(model.masterKey);
+        break;
+    case FieldFormat::Number:
+        field.kind = FieldKind::SpinEdit;
+        field.text = std::to_string(value);
+        field.inRange = value >= static_cast<unsigned long>(spec.minimum) &&
+                        value <= static_cast<unsigned long>(spec.maximum);
+        break;
+    }
+    return field;
+}
+
+PageOption fillOption(const ControllerModel& model, const OptionSpec& spec) {
+    const bool checked = (model.configFlags >> spec.bit) & 1;
+    bool enabled = true;
+    if (spec.enabling == Enabling::Never) enabled = false;
+    if (spec.enabling == Enabling::WhenBit7Set) enabled = (model.configFlags & 0x80) != 0;
+    return {spec.control, spec.bit,
+            checked,      enabled,
+            spec.visible, bilingual(checked ? spec.captions->checked : spec.captions->clear)};
+}
+
+const KeyCode* keySlot(const ControllerModel& model, KeySource source, int slot) {
+    if (source == KeySource::Keys) return slot < kKeySlots ? &model.keys[slot] : nullptr;
+    return slot < kExtraKeySlots ? &model.extraKeys[slot] : nullptr;
+}
+
+// The slot a key cell shows, or -1 when no block covers it.
+int slotOfCell(const TableSpec& spec, int row, int keyColumn) {
+    for (const SlotBlock& block : spec.blocks)
+        if (row >= block.firstRow && row < block.firstRow + block.rows &&
+            keyColumn >= block.firstColumn && keyColumn < block.firstColumn + block.columns)
+            return block.firstSlot + block.columns * (row - block.firstRow) +
+                   (keyColumn - block.firstColumn);
+    return -1;
+}
+
+PageTable fillTable(const ControllerModel& model, const TableSpec& spec) {
+    PageTable table{spec.control, spec.captionControl, bilingual(spec.caption), {}, {}};
+    table.header.push_back(bilingual(spec.corner));
+    if (spec.codeColumn) table.header.push_back({"ind. code", "инд. код"});
+    for (int k = 0; k < spec.keyColumns; ++k) {
+        const std::string number = spec.numberedKeys ? " " + std::to_string(k + 1) : "";
+        table.header.push_back({spec.keyHeader.english + number, spec.keyHeader.russian + number});
+    }
+
+    table.rows.reserve(static_cast<std::size_t>(spec.rows));
+    for (int row = 0; row < spec.rows; ++row) {
+        std::vector<PageCell> cells;
+        const bool labelled = row < spec.labelledRows;
+        cells.push_back(
+            {labelled ? std::to_string(spec.firstLabel + spec.labelStep * row) : "", false});
+        if (spec.codeColumn) {
+            if (labelled && row < kCodeSlots) {
+                const DigitWord code = model.individualCodes[row];
+                cells.push_back({formatDigitWord(code), code != kEmptyDigitWord});
+            } else {
+                cells.push_back({"", false});
+            }
+        }
+        for (int k = 0; k < spec.keyColumns; ++k) {
+            const int slot = slotOfCell(spec, row, k);
+            const KeyCode* key = slot < 0 ? nullptr : keySlot(model, spec.source, slot);
+            if (key)
+                cells.push_back({formatKeyText(*key), !key->isEmpty()});
+            else
+                cells.push_back({"", false});
+        }
+        table.rows.push_back(std::move(cells));
+    }
+    return table;
+}
+
+} // namespace
+
+bool rowHoldsData(const std::vector<PageCell>& row) {
+    for (const PageCell& cell : row)
+        if (cell.holdsData) return true;
+    return false;
+}
+
+std::optional<PageView> describePage(const ControllerModel& model, ControllerType type,
+                                     bool ds1995Form) {
+    const PageSpec* spec = pageSpecFor(type, ds1995Form);
+    if (!spec) return std::nullopt;
+    PageView view;
+    view.id = spec->id;
+    for (const FieldSpec& field : spec->fields)
+        view.fields.push_back(fillField(model, field));
+    view.optionGroupControl = spec->groupControl;
+    view.optionGroup = bilingual(spec->group);
+    for (const OptionSpec& option : spec->options)
+        view.options.push_back(fillOption(model, option));
+    for (const TableSpec& table : spec->tables)
+        view.tables.push_back(fillTable(model, table));
+    return view;
+}
+
+} // namespace okran

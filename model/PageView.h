@@ -1,0 +1,83 @@
+#pragma once
+// What the tab page of a controller type shows for a model, as plain data: the fields with
+// their labels and texts, the option boxes with their states and captions, and the tables
+// with their header rows and cell texts exactly as the page fills them. The window's pages
+// copy it into their controls; the command-line tool prints it.
+
+#include "ControllerModel.h"
+#include "ControllerTypes.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace okran {
+
+// A window text in both languages of the interface.
+struct BilingualText {
+    std::string english;
+    std::string russian;
+
+    // languageFlag as stored in the language setting: 0 Russian, anything else English.
+    const std::string& in(int languageFlag) const { return languageFlag == 0 ? russian : english; }
+};
+
+enum class FieldKind {
+    MaskEdit, // digit positions: "%04X" or "%02X"
+    Edit,     // read-only key text
+    SpinEdit, // a number between minimum and maximum
+};
+
+struct PageField {
+    std::string control; // "MaskEdit1"
+    FieldKind kind;
+    std::string labelControl; // "Label1"
+    BilingualText label;
+    std::string text; // as the control shows it
+    // Spin edits only: their bounds, and whether the model's value lies between them. The
+    // model's value is shown as stored, so a blank chip's lock time 255 is seen for what it is.
+    int minimum = 0;
+    int maximum = 0;
+    bool inRange = true;
+};
+
+struct PageOption {
+    std::string control; // "CB2"
+    int bit;             // of configFlags
+    bool checked;
+    bool enabled;
+    bool visible;
+    BilingualText caption; // the caption for the box's state
+};
+
+struct PageCell {
+    std::string text;
+    bool holdsData; // a key slot that is not empty or a code that is not 0xFFFF
+};
+
+struct PageTable {
+    std::string control;        // "SGrid1"
+    std::string captionControl; // the label above the table; empty when it has none
+    BilingualText caption;
+    std::vector<BilingualText> header;       // row 0, one text a column
+    std::vector<std::vector<PageCell>> rows; // rows 1 onwards; rows[i] is grid row i + 1
+};
+
+// True when any cell of the row holds a key or a code.
+bool rowHoldsData(const std::vector<PageCell>& row);
+
+struct PageView {
+    std::string id; // the tab page, "TabSheet1"
+    std::vector<PageField> fields;
+    std::string optionGroupControl; // empty when the page shows no options
+    BilingualText optionGroup;
+    std::vector<PageOption> options;
+    std::vector<PageTable> tables;
+};
+
+// The page of `type` for `model`; `ds1995Form` picks the DS1995 page of type 5. nullopt for a
+// type outside the type list.
+std::optional<PageView> describePage(const ControllerModel& model, ControllerType type,
+                                     bool ds1995Form = false);
+
+} // namespace okran
