@@ -3,6 +3,7 @@
 #include "Command.h"
 #include "ModelFiles.h"
 #include "ModelReport.h"
+#include "TerminalUi.h"
 
 #include "Conversion.h"
 #include "ImageDecoding.h"
@@ -95,11 +96,15 @@ int runEncode(const Arguments& args) {
 }
 
 int runShow(const Arguments& args) {
-    const ParsedArgs parsed(args, {{"--json", false}});
+    const ParsedArgs parsed(args, {{"--json", false}, {"--all", false}, {"--ds1995", false}});
     parsed.expectPositionals(1);
     const LoadedModel loaded = readModelFile(parsed.positionals()[0]);
-    std::cout << (parsed.has("--json") ? modelAsJson(loaded.model, loaded.form)
-                                       : modelAsText(loaded.model, loaded.form));
+    ShowOptions options;
+    options.languageFlag = static_cast<int>(languageFromEnvironment());
+    options.allRows = parsed.has("--all");
+    options.ds1995Form = parsed.has("--ds1995");
+    std::cout << (parsed.has("--json") ? modelAsJson(loaded.model, loaded.form, options)
+                                       : modelAsText(loaded.model, loaded.form, options));
     return kExitSuccess;
 }
 

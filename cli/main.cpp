@@ -16,7 +16,10 @@ const Command kCommands[] = {
      "decode a chip image into a data file", runDecode},
     {"encode", "--type T --chip K MODEL.okr OUT.bin", "encode a data file into a chip image",
      runEncode},
-    {"show", "[--json] MODEL.okr", "print the fields, keys and codes of a data file", runShow},
+    {"show", "[--json] [--all] [--ds1995] MODEL.okr",
+     "print a data file as its type's page shows it: fields, options, then the rows that hold "
+     "keys or codes (--all: every row; --ds1995: a TD8 read from a DS1995)",
+     runShow},
     {"convert", "--to T IN.okr OUT.okr", "convert a data file to another controller type",
      runConvert},
     {"merge", "[--type1 T] A [--type2 T] B (--list | --out-type NAME OUT.okr)",

@@ -273,31 +273,121 @@ TEST_F(OkranTool, DamagedDs1995IsRefusedUnlessToldToGoOn) {
     EXPECT_EQ(model.commonCode, 0x6915);
 }
 
-TEST_F(OkranTool, ShowPrintsFieldsKeysAndCodesAsThePagesWriteThem) {
+// A ZEB-51 file as a person or a script reads it: one key, one "00 00 00" key and one code.
+ControllerModel zeb51WithAKeyAndACode() {
     ControllerModel model = newModel(1);
     setTypeName(model, "zeb-51");
     model.keys[0] = KeyCode::fromMemory(0x01, 0x02, 0x03);
     model.keys[7] = KeyCode{{0, 0, 0, 0}};
     model.individualCodes[5] = 0x1005;
-    model.extraKeys[2] = KeyCode::fromMemory(0xAB, 0xCD, 0xEF);
-    model.configFlags = 0x1F;
-    writeModel("m.okr", model);
+    model.extraKeys[2] = KeyCode::fromMemory(0xAB, 0xCD, 0xEF); // not on the ZEB-51 page
+    return model;
+}
 
-    const auto text = run({"show", "m.okr"});
-    ASSERT_EQ(text.exitCode, 0) << text.err;
-    for (const char* line :
+ControllerModel zeb64FromABlankChip() {
+    ControllerModel model = newModel(3);
+    model.configFlags = 0x01;
+    model.commonCode = 255;
+    model.keys[30 * 39 + 29] = KeyCode::fromMemory(0x11, 0x22, 0x33);
+    return model;
+}
+
+ControllerModel td8WithAKeyBeyondTheApartments() {
+    ControllerModel model = newModel(5);
+    model.keys[1200] = KeyCode::fromMemory(0x44, 0x55, 0x66);
+    return model;
+}
+
+struct ShowCase {
+    const char* name;
+    ControllerModel (*model)();
+    Args options;
+    const char* lang;
+    std::vector<std::string> present;
+    std::vector<std::string> absent;
+};
+
+TEST_F(OkranTool, ShowPrintsTheFileAsItsTypesPageShowsIt) {
+    const std::string emptyKeys = "FF FF FF  FF FF FF  FF FF FF  FF FF FF  FF FF FF";
+    const ShowCase cases[] = {
+        {"text lists only the rows in use",
+         zeb51WithAKeyAndACode,
+         {},
+         "C",
          {"typeName:           zeb-51\n", "type:               1\n", "form:               full\n",
-          "servicePassword:    5807\n", "configFlags:        0x1F\n", "userKeys:           1\n",
-          "keys: 2 set\n", "     0  03 02 01\n", "     7  00 00 00\n", "individualCodes: 1 set\n",
-          "     5  1005\n", "extraKeys: 1 set\n", "     2  EF CD AB\n"})
-        EXPECT_NE(text.out.find(line), std::string::npos) << line << "\n" << text.out;
-
-    const auto json = run({"show", "--json", "m.okr"});
-    ASSERT_EQ(json.exitCode, 0) << json.err;
-    for (const char* item : {"\"typeName\": \"zeb-51\"", "\"type\": 1", "\"configFlags\": 31",
-                             "\"commonCode\": \"6915\"", "{\"slot\": 0, \"text\": \"03 02 01\"}",
-                             "{\"apartment\": 5, \"text\": \"1005\"}"})
-        EXPECT_NE(json.out.find(item), std::string::npos) << item << "\n" << json.out;
+          "page:               TabSheet1\n", "userKeys:           1\n",
+          "\nservice password:  5807\n", "general code:      6915\n",
+          "SGrid1: 3 of 100 rows hold keys or codes (--all shows every row)\n"
+          "N ap.  ind. code  key 1     key 2     key 3     key 4     key 5     key 6\n"
+          "0      FFFF       03 02 01  " +
+              emptyKeys +
+              "\n"
+              "1      FFFF       FF FF FF  00 00 00  FF FF FF  FF FF FF  FF FF FF  FF FF FF\n"
+              "5      1005       FF FF FF  " +
+              emptyKeys + "\n"},
+         {"Configuration", "EF CD AB", "\n2      FFFF"}},
+        {"--all lists every row",
+         zeb51WithAKeyAndACode,
+         {"--all"},
+         "C",
+         {"SGrid1: 100 rows\n", "\n2      FFFF       FF FF FF  " + emptyKeys + "\n",
+          "\n99     FFFF       FF FF FF  " + emptyKeys + "\n"},
+         {"hold keys or codes"}},
+        {"JSON carries the same content",
+         zeb51WithAKeyAndACode,
+         {"--json"},
+         "C",
+         {"\"typeName\": \"zeb-51\"", "\"type\": 1", "\"page\": \"TabSheet1\"",
+          "\"language\": \"en\"",
+          "{\"control\": \"MaskEdit3\", \"kind\": \"maskEdit\", \"label\": \"general "
+          "code\", \"text\": \"6915\"}",
+          "\"optionGroup\": null", "\"options\": []", "\"rowCount\": 100",
+          "{\"row\": 1, \"cells\": [\"0\", \"FFFF\", \"03 02 01\", \"FF FF FF\"",
+          "{\"row\": 6, \"cells\": [\"5\", \"1005\", \"FF FF FF\""},
+         {"{\"row\": 3,"}},
+        {"--json --all lists every row",
+         zeb51WithAKeyAndACode,
+         {"--json", "--all"},
+         "C",
+         {"{\"row\": 100, \"cells\": [\"99\", \"FFFF\""},
+         {}},
+        {"Russian texts and a spin value outside its bounds",
+         zeb64FromABlankChip,
+         {},
+         "ru_RU.UTF-8",
+         {"Установка времени открывания замка, сек:  255 (вне 1..12)\n",
+          "Номер квартиры консьержа:                 07\n", "Конфигурация\n",
+          "  [ ] Запрещено программирование ключей с трубки\n", "  [x] тип замка - ML\n",
+          "1 из 40 стр. с ключами или кодами", "№ кв.", "ключ 30\n", "40     FF FF FF"},
+         {"key 1"}},
+        {"rows without an apartment number show their grid row",
+         td8WithAKeyBeyondTheApartments,
+         {},
+         "en_GB.UTF-8",
+         {"SGrid6: 1 of 300 rows hold keys or codes", "#    N ap.  ind. code  key 1",
+          "\n201" + std::string(20, ' ') + "66 55 44  " + emptyKeys + "\n",
+          "  [ ] enable beep at subscriber device to signal DS1990A use (disabled)\n"},
+         {}},
+        {"a TD8 read from a DS1995 has its own page",
+         td8WithAKeyBeyondTheApartments,
+         {"--ds1995"},
+         "C",
+         {"page:               TabSheet6\n", "StringGrid2: 0 of 100 rows"},
+         {"66 55 44"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeModel("m.okr", c.model());
+        Args args{"show"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        args.push_back("m.okr");
+        const auto result = test::runOkran(args, dir.path().string(), {{"LANG", c.lang}});
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        for (const auto& text : c.present)
+            EXPECT_NE(result.out.find(text), std::string::npos) << text << "\n" << result.out;
+        for (const auto& text : c.absent)
+            EXPECT_EQ(result.out.find(text), std::string::npos) << text << "\n" << result.out;
+    }
 }
 
 TEST_F(OkranTool, ShowMakesDamagedNamesAndShortFilesReadable) {
@@ -313,10 +403,15 @@ TEST_F(OkranTool, ShowMakesDamagedNamesAndShortFilesReadable) {
     EXPECT_NE(text.out.find("typeName:           Дом\"\\x01\n"), std::string::npos) << text.out;
     EXPECT_NE(text.out.find("type:               unknown\n"), std::string::npos);
     EXPECT_NE(text.out.find("form:               short\n"), std::string::npos);
+    // No page for an unknown type: the record is listed as stored.
+    EXPECT_NE(text.out.find("page:               none\n"), std::string::npos);
+    EXPECT_NE(text.out.find("no known controller type"), std::string::npos);
+    EXPECT_NE(text.out.find("servicePassword:    FFFF\n"), std::string::npos);
 
     const auto json = run({"show", "--json", "short.okr"});
     EXPECT_NE(json.out.find("\"typeName\": \"Дом\\\"\\u0001\""), std::string::npos) << json.out;
     EXPECT_NE(json.out.find("\"type\": null"), std::string::npos);
+    EXPECT_NE(json.out.find("\"page\": null"), std::string::npos);
 }
 
 TEST_F(OkranTool, ConvertRelabelsTheFileForTheTarget) {

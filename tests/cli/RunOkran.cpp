@@ -9,6 +9,8 @@
 #include <thread>
 #include <unistd.h>
 
+extern char** environ;
+
 namespace okran::test {
 
 namespace {
@@ -22,9 +24,25 @@ std::string slurp(const std::string& path) {
     return text.str();
 }
 
+// The test process's environment with `overrides` set; built before the fork.
+std::vector<std::string> environmentWith(const Environment& overrides) {
+    std::vector<std::string> entries;
+    for (char** entry = environ; *entry; ++entry) {
+        const std::string text = *entry;
+        bool replaced = false;
+        for (const auto& [name, value] : overrides)
+            replaced = replaced || text.rfind(name + "=", 0) == 0;
+        if (!replaced) entries.push_back(text);
+    }
+    for (const auto& [name, value] : overrides)
+        entries.push_back(name + "=" + value);
+    return entries;
+}
+
 } // namespace
 
-RunResult runOkran(const std::vector<std::string>& args, const std::string& workDir) {
+RunResult runOkran(const std::vector<std::string>& args, const std::string& workDir,
+                   const Environment& environment) {
     RunResult result;
     const std::string outPath = workDir + "/.okran-stdout", errPath = workDir + "/.okran-stderr";
     std::vector<std::string> argv{OKRAN_CLI};
@@ -33,6 +51,11 @@ RunResult runOkran(const std::vector<std::string>& args, const std::string& work
     for (auto& a : argv)
         cargv.push_back(a.data());
     cargv.push_back(nullptr);
+    std::vector<std::string> envEntries = environmentWith(environment);
+    std::vector<char*> cenv;
+    for (auto& e : envEntries)
+        cenv.push_back(e.data());
+    cenv.push_back(nullptr);
 
     const pid_t pid = fork();
     if (pid < 0) return result;
@@ -44,7 +67,7 @@ RunResult runOkran(const std::vector<std::string>& args, const std::string& work
         dup2(in, 0);
         dup2(out, 1);
         dup2(err, 2);
-        execv(cargv[0], cargv.data());
+        execve(cargv[0], cargv.data(), cenv.data());
         _exit(127);
     }
 
