@@ -85,7 +85,7 @@ enum class Enabling {
     WhenBit7Set, // the TD8 beep box follows the list-order box
 };
 
-struct OptionSpec {
+struct OptionDef {
     const char* control;
     int bit;
     const CaptionPair* captions;
@@ -113,7 +113,7 @@ enum class FieldFormat {
     Number,     // decimal, in a spin edit
 };
 
-struct FieldSpec {
+struct FieldDef {
     const char* control;
     const char* labelControl;
     Texts label;
@@ -138,7 +138,7 @@ struct SlotBlock {
     int firstSlot;
 };
 
-struct TableSpec {
+struct TableDef {
     const char* control;
     const char* captionControl; // "" when the table has no caption
     Texts caption;
@@ -155,13 +155,13 @@ struct TableSpec {
     std::vector<SlotBlock> blocks;
 };
 
-struct PageSpec {
+struct PageDef {
     const char* id;
-    std::vector<FieldSpec> fields;
+    std::vector<FieldDef> fields;
     const char* groupControl; // "" when the page shows no options
     Texts group;
-    std::vector<OptionSpec> options;
-    std::vector<TableSpec> tables;
+    std::vector<OptionDef> options;
+    std::vector<TableDef> tables;
 };
 
 const Texts kNoText{"", ""};
@@ -174,7 +174,7 @@ const Texts kGeneralCode{"General code", "Общий код"};
 const Texts kSystemKeys{"System keys", "Системные ключи"};
 
 // A table of apartments with their code and `keys` keys, numbered from 0, slots in order.
-TableSpec apartmentTable(const char* control, int apartments, int keys, int rows) {
+TableDef apartmentTable(const char* control, int apartments, int keys, int rows) {
     return {control,
             "",
             kNoText,
@@ -192,7 +192,7 @@ TableSpec apartmentTable(const char* control, int apartments, int keys, int rows
 }
 
 // One column of extra keys labelled 1, 2, ...
-TableSpec extraKeyTable(const char* control, const char* captionControl, Texts caption, int rows) {
+TableDef extraKeyTable(const char* control, const char* captionControl, Texts caption, int rows) {
     return {control,
             captionControl,
             caption,
@@ -210,65 +210,65 @@ TableSpec extraKeyTable(const char* control, const char* captionControl, Texts c
 }
 
 // Five keys a row, each row labelled with the one-based number of its first key.
-TableSpec keyListTable(const char* control, const char* captionControl, Texts caption, int rows) {
+TableDef keyListTable(const char* control, const char* captionControl, Texts caption, int rows) {
     return {
         control, captionControl, caption, {"N", "№"}, false, kKeyHeader,      false,
         5,       rows,           rows,    1,          5,     KeySource::Keys, {{0, rows, 0, 5, 0}}};
 }
 
-const std::vector<FieldSpec> kPasswordFields16{
+const std::vector<FieldDef> kPasswordFields16{
     {"MaskEdit1", "Label1", {"service password", "Пароль сервисный"}, FieldValue::ServicePassword},
     {"MaskEdit2", "Label25", {"system password", "Пароль системный"}, FieldValue::SystemPassword},
     {"MaskEdit3", "Label3", {"general code", "Общий код"}, FieldValue::CommonCode},
 };
 
-const OptionSpec kLockType16{"CB2", 6, &kLockType16Captions};
-const OptionSpec kBeep16{"CB3", 5, &kBeepCaptions};
-const OptionSpec kUnlockTime16{"CB4", 4, &kUnlockTimeCaptions};
-const OptionSpec kIndividualCodes16{"CB5", 3, &kIndividualCodesCaptions};
-const OptionSpec kIndividualDigits16{"CB6", 2, &kIndividualDigitsCaptions};
-const OptionSpec kGeneralCode16{"CB7", 1, &kGeneralCodeCaptions};
-const OptionSpec kGeneralDigits16{"CB8", 0, &kGeneralDigitsCaptions};
+const OptionDef kLockType16{"CB2", 6, &kLockType16Captions};
+const OptionDef kBeep16{"CB3", 5, &kBeepCaptions};
+const OptionDef kUnlockTime16{"CB4", 4, &kUnlockTimeCaptions};
+const OptionDef kIndividualCodes16{"CB5", 3, &kIndividualCodesCaptions};
+const OptionDef kIndividualDigits16{"CB6", 2, &kIndividualDigitsCaptions};
+const OptionDef kGeneralCode16{"CB7", 1, &kGeneralCodeCaptions};
+const OptionDef kGeneralDigits16{"CB8", 0, &kGeneralDigitsCaptions};
 
 // Types 0 and 8.
-const PageSpec kApartmentPage{"TabSheet1",
-                              kPasswordFields16,
-                              "GroupBox3",
-                              kConfiguration,
-                              {kLockType16, kBeep16, kUnlockTime16, kIndividualCodes16,
-                               kIndividualDigits16, kGeneralCode16, kGeneralDigits16},
-                              {apartmentTable("SGrid1", 100, 6, 100)}};
+const PageDef kApartmentPage{"TabSheet1",
+                             kPasswordFields16,
+                             "GroupBox3",
+                             kConfiguration,
+                             {kLockType16, kBeep16, kUnlockTime16, kIndividualCodes16,
+                              kIndividualDigits16, kGeneralCode16, kGeneralDigits16},
+                             {apartmentTable("SGrid1", 100, 6, 100)}};
 
 // Type 1 hides the whole configuration group.
-const PageSpec kZeb51Page{"TabSheet1", kPasswordFields16, "", kNoText, {}, kApartmentPage.tables};
+const PageDef kZeb51Page{"TabSheet1", kPasswordFields16, "", kNoText, {}, kApartmentPage.tables};
 
 // Type 9: no CB4; the system keys and the lock time and volume.
-const PageSpec kSystemKeyPage{"TabSheet1",
-                              {kPasswordFields16[0],
-                               kPasswordFields16[1],
-                               kPasswordFields16[2],
-                               {"CSpinEdit5",
-                                "Label32",
-                                {"unlocked state", "Время открывания замка"},
-                                FieldValue::LockOpenTime,
-                                FieldFormat::Number,
-                                1,
-                                20},
-                               {"CSpinEdit6",
-                                "Label33",
-                                {"volume", "Уровень громкости"},
-                                FieldValue::VolumeLevel,
-                                FieldFormat::Number,
-                                1,
-                                9}},
-                              "GroupBox3",
-                              kConfiguration,
-                              {kLockType16, kBeep16, kIndividualCodes16, kIndividualDigits16,
-                               kGeneralCode16, kGeneralDigits16},
-                              {apartmentTable("SGrid1", 100, 6, 100),
-                               extraKeyTable("StringGrid1", "Label31", kSystemKeys, 5)}};
+const PageDef kSystemKeyPage{"TabSheet1",
+                             {kPasswordFields16[0],
+                              kPasswordFields16[1],
+                              kPasswordFields16[2],
+                              {"CSpinEdit5",
+                               "Label32",
+                               {"unlocked state", "Время открывания замка"},
+                               FieldValue::LockOpenTime,
+                               FieldFormat::Number,
+                               1,
+                               20},
+                              {"CSpinEdit6",
+                               "Label33",
+                               {"volume", "Уровень громкости"},
+                               FieldValue::VolumeLevel,
+                               FieldFormat::Number,
+                               1,
+                               9}},
+                             "GroupBox3",
+                             kConfiguration,
+                             {kLockType16, kBeep16, kIndividualCodes16, kIndividualDigits16,
+                              kGeneralCode16, kGeneralDigits16},
+                             {apartmentTable("SGrid1", 100, 6, 100),
+                              extraKeyTable("StringGrid1", "Label31", kSystemKeys, 5)}};
 
-const PageSpec kKeyList16Page{
+const PageDef kKeyList16Page{
     "TabSheet2",
     {{"Edit2",
       "Label7",
@@ -281,7 +281,7 @@ const PageSpec kKeyList16Page{
     {keyListTable("SGrid2", "Label8", {"Individual keys", "Индивидуальные ключи"}, 134),
      extraKeyTable("SGrid3", "Label6", {"Guard keys", "Ключи охраны"}, 7)}};
 
-const PageSpec kKeyList64Page{
+const PageDef kKeyList64Page{
     "TabSheet8",
     {{"Edit4",
       "Label26",
@@ -294,45 +294,45 @@ const PageSpec kKeyList64Page{
     {keyListTable("SGrid11", "Label28", {"LOR3x-4450", "LOR3x-4450"}, 536),
      extraKeyTable("SGrid12", "Label27", {"guard keys", "ключи охраны"}, 28)}};
 
-const PageSpec kConciergePage{"TabSheet3",
-                              {{"MaskEdit7",
-                                "Label11",
-                                {"apartment number for concierge call", "Номер квартиры консьержа"},
-                                FieldValue::AuxByte,
-                                FieldFormat::TwoDigits},
-                               {"Edit3",
-                                "Label14",
-                                {"Master-key", "Мастер-ключ"},
-                                FieldValue::MasterKey,
-                                FieldFormat::KeyText},
-                               {"CSpinEdit1",
-                                "Label2",
-                                {"unlocked state, sec", "Установка времени открывания замка, сек"},
-                                FieldValue::CommonCode,
-                                FieldFormat::Number,
-                                1,
-                                12}},
-                              "GroupBox2",
-                              kConfiguration,
-                              {{"CheckBox6", 2, &kHandsetKeysCaptions},
-                               {"CheckBox7", 1, &kPriorityCaptions},
-                               {"CheckBox8", 0, &kLockTypeZeb64Captions}},
-                              {{"SGrid5",
-                                "",
-                                kNoText,
-                                kApartmentCorner,
-                                false,
-                                kKeyHeader,
-                                true,
-                                30,
-                                40,
-                                40,
-                                1,
-                                1,
-                                KeySource::Keys,
-                                {{0, 40, 0, 30, 0}}}}};
+const PageDef kConciergePage{"TabSheet3",
+                             {{"MaskEdit7",
+                               "Label11",
+                               {"apartment number for concierge call", "Номер квартиры консьержа"},
+                               FieldValue::AuxByte,
+                               FieldFormat::TwoDigits},
+                              {"Edit3",
+                               "Label14",
+                               {"Master-key", "Мастер-ключ"},
+                               FieldValue::MasterKey,
+                               FieldFormat::KeyText},
+                              {"CSpinEdit1",
+                               "Label2",
+                               {"unlocked state, sec", "Установка времени открывания замка, сек"},
+                               FieldValue::CommonCode,
+                               FieldFormat::Number,
+                               1,
+                               12}},
+                             "GroupBox2",
+                             kConfiguration,
+                             {{"CheckBox6", 2, &kHandsetKeysCaptions},
+                              {"CheckBox7", 1, &kPriorityCaptions},
+                              {"CheckBox8", 0, &kLockTypeZeb64Captions}},
+                             {{"SGrid5",
+                               "",
+                               kNoText,
+                               kApartmentCorner,
+                               false,
+                               kKeyHeader,
+                               true,
+                               30,
+                               40,
+                               40,
+                               1,
+                               1,
+                               KeySource::Keys,
+                               {{0, 40, 0, 30, 0}}}}};
 
-const PageSpec kDoubleApartmentPage{
+const PageDef kDoubleApartmentPage{
     "TabSheet4",
     {{"MaskEdit6",
       "Label10",
@@ -347,7 +347,7 @@ const PageSpec kDoubleApartmentPage{
     {apartmentTable("SGrid4", 200, 6, 200)}};
 
 // 200 apartments, then 100 unlabelled rows with the rest of the 1800 keys.
-const PageSpec kIButton96Page{
+const PageDef kIButton96Page{
     "TabSheet5",
     {{"MaskEdit8", "Label12", kServicePassword, FieldValue::ServicePassword},
      {"MaskEdit9", "Label13", kSystemPassword, FieldValue::SystemPassword},
@@ -363,7 +363,7 @@ const PageSpec kIButton96Page{
 
 // The DS1995 form's boxes carry the DS1996 form's captions by state: their form captions are
 // Russian only, and the one of the beep box says "enabled" while a checked box means disabled.
-const PageSpec kIButton95Page{
+const PageDef kIButton95Page{
     "TabSheet6",
     {{"MaskEdit11", "Label16", kServicePassword, FieldValue::ServicePassword},
      {"MaskEdit12", "Label17", kSystemPassword, FieldValue::SystemPassword},
@@ -378,7 +378,7 @@ const PageSpec kIButton95Page{
     {apartmentTable("StringGrid2", 100, 4, 100)}};
 
 // Keys 1 to 6 and 7 to 12 of apartments 0 to 99 and 100 to 199 lie in four blocks of slots.
-const PageSpec kZeb52rPage{
+const PageDef kZeb52rPage{
     "TabSheet7",
     {{"MaskEdit14", "Label4", kServicePassword, FieldValue::ServicePassword},
      {"MaskEdit15", "Label24", kSystemPassword, FieldValue::SystemPassword},
@@ -427,7 +427,7 @@ const PageSpec kZeb52rPage{
       {{0, 100, 0, 6, 0}, {0, 100, 6, 6, 600}, {100, 100, 0, 6, 1200}, {100, 100, 6, 6, 1800}}},
      extraKeyTable("SGrid10", "Label20", kSystemKeys, 5)}};
 
-const PageSpec* pageSpecFor(ControllerType type, bool ds1995Form) {
+const PageDef* pageDefFor(ControllerType type, bool ds1995Form) {
     switch (type) {
     case 0:
     case 8:
@@ -477,11 +477,11 @@ unsigned long fieldValue(const ControllerModel& model, FieldValue value) {
     return 0;
 }
 
-PageField fillField(const ControllerModel& model, const FieldSpec& spec) {
-    PageField field{spec.control, FieldKind::MaskEdit, spec.labelControl, bilingual(spec.label),
-                    "",           spec.minimum,        spec.maximum,      true};
-    const unsigned long value = fieldValue(model, spec.value);
-    switch (spec.format) {
+PageField fillField(const ControllerModel& model, const FieldDef& def) {
+    PageField field{def.control, FieldKind::MaskEdit, def.labelControl, bilingual(def.label),
+                    "",          def.minimum,         def.maximum,      true};
+    const unsigned long value = fieldValue(model, def.value);
+    switch (def.format) {
     case FieldFormat::FourDigits:
         field.text = formatDigitWord(static_cast<DigitWord>(value));
         break;
@@ -498,21 +498,21 @@ PageField fillField(const ControllerModel& model, const FieldSpec& spec) {
     case FieldFormat::Number:
         field.kind = FieldKind::SpinEdit;
         field.text = std::to_string(value);
-        field.inRange = value >= static_cast<unsigned long>(spec.minimum) &&
-                        value <= static_cast<unsigned long>(spec.maximum);
+        field.inRange = value >= static_cast<unsigned long>(def.minimum) &&
+                        value <= static_cast<unsigned long>(def.maximum);
         break;
     }
     return field;
 }
 
-PageOption fillOption(const ControllerModel& model, const OptionSpec& spec) {
-    const bool checked = (model.configFlags >> spec.bit) & 1;
+PageOption fillOption(const ControllerModel& model, const OptionDef& def) {
+    const bool checked = (model.configFlags >> def.bit) & 1;
     bool enabled = true;
-    if (spec.enabling == Enabling::Never) enabled = false;
-    if (spec.enabling == Enabling::WhenBit7Set) enabled = (model.configFlags & 0x80) != 0;
-    return {spec.control, spec.bit,
-            checked,      enabled,
-            spec.visible, bilingual(checked ? spec.captions->checked : spec.captions->clear)};
+    if (def.enabling == Enabling::Never) enabled = false;
+    if (def.enabling == Enabling::WhenBit7Set) enabled = (model.configFlags & 0x80) != 0;
+    return {def.control, def.bit,
+            checked,     enabled,
+            def.visible, bilingual(checked ? def.captions->checked : def.captions->clear)};
 }
 
 const KeyCode* keySlot(const ControllerModel& model, KeySource source, int slot) {
@@ -521,8 +521,8 @@ const KeyCode* keySlot(const ControllerModel& model, KeySource source, int slot)
 }
 
 // The slot a key cell shows, or -1 when no block covers it.
-int slotOfCell(const TableSpec& spec, int row, int keyColumn) {
-    for (const SlotBlock& block : spec.blocks)
+int slotOfCell(const TableDef& def, int row, int keyColumn) {
+    for (const SlotBlock& block : def.blocks)
         if (row >= block.firstRow && row < block.firstRow + block.rows &&
             keyColumn >= block.firstColumn && keyColumn < block.firstColumn + block.columns)
             return block.firstSlot + block.columns * (row - block.firstRow) +
@@ -530,22 +530,22 @@ int slotOfCell(const TableSpec& spec, int row, int keyColumn) {
     return -1;
 }
 
-PageTable fillTable(const ControllerModel& model, const TableSpec& spec) {
-    PageTable table{spec.control, spec.captionControl, bilingual(spec.caption), {}, {}};
-    table.header.push_back(bilingual(spec.corner));
-    if (spec.codeColumn) table.header.push_back({"ind. code", "инд. код"});
-    for (int k = 0; k < spec.keyColumns; ++k) {
-        const std::string number = spec.numberedKeys ? " " + std::to_string(k + 1) : "";
-        table.header.push_back({spec.keyHeader.english + number, spec.keyHeader.russian + number});
+PageTable fillTable(const ControllerModel& model, const TableDef& def) {
+    PageTable table{def.control, def.captionControl, bilingual(def.caption), {}, {}};
+    table.header.push_back(bilingual(def.corner));
+    if (def.codeColumn) table.header.push_back({"ind. code", "инд. код"});
+    for (int k = 0; k < def.keyColumns; ++k) {
+        const std::string number = def.numberedKeys ? " " + std::to_string(k + 1) : "";
+        table.header.push_back({def.keyHeader.english + number, def.keyHeader.russian + number});
     }
 
-    table.rows.reserve(static_cast<std::size_t>(spec.rows));
-    for (int row = 0; row < spec.rows; ++row) {
+    table.rows.reserve(static_cast<std::size_t>(def.rows));
+    for (int row = 0; row < def.rows; ++row) {
         std::vector<PageCell> cells;
-        const bool labelled = row < spec.labelledRows;
+        const bool labelled = row < def.labelledRows;
         cells.push_back(
-            {labelled ? std::to_string(spec.firstLabel + spec.labelStep * row) : "", false});
-        if (spec.codeColumn) {
+            {labelled ? std::to_string(def.firstLabel + def.labelStep * row) : "", false});
+        if (def.codeColumn) {
             if (labelled && row < kCodeSlots) {
                 const DigitWord code = model.individualCodes[row];
                 cells.push_back({formatDigitWord(code), code != kEmptyDigitWord});
@@ -553,9 +553,9 @@ PageTable fillTable(const ControllerModel& model, const TableSpec& spec) {
                 cells.push_back({"", false});
             }
         }
-        for (int k = 0; k < spec.keyColumns; ++k) {
-            const int slot = slotOfCell(spec, row, k);
-            const KeyCode* key = slot < 0 ? nullptr : keySlot(model, spec.source, slot);
+        for (int k = 0; k < def.keyColumns; ++k) {
+            const int slot = slotOfCell(def, row, k);
+            const KeyCode* key = slot < 0 ? nullptr : keySlot(model, def.source, slot);
             if (key)
                 cells.push_back({formatKeyText(*key), !key->isEmpty()});
             else
@@ -576,17 +576,17 @@ bool rowHoldsData(const std::vector<PageCell>& row) {
 
 std::optional<PageView> describePage(const ControllerModel& model, ControllerType type,
                                      bool ds1995Form) {
-    const PageSpec* spec = pageSpecFor(type, ds1995Form);
-    if (!spec) return std::nullopt;
+    const PageDef* def = pageDefFor(type, ds1995Form);
+    if (!def) return std::nullopt;
     PageView view;
-    view.id = spec->id;
-    for (const FieldSpec& field : spec->fields)
+    view.id = def->id;
+    for (const FieldDef& field : def->fields)
         view.fields.push_back(fillField(model, field));
-    view.optionGroupControl = spec->groupControl;
-    view.optionGroup = bilingual(spec->group);
-    for (const OptionSpec& option : spec->options)
+    view.optionGroupControl = def->groupControl;
+    view.optionGroup = bilingual(def->group);
+    for (const OptionDef& option : def->options)
         view.options.push_back(fillOption(model, option));
-    for (const TableSpec& table : spec->tables)
+    for (const TableDef& table : def->tables)
         view.tables.push_back(fillTable(model, table));
     return view;
 }
