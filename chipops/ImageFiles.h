@@ -56,7 +56,6 @@ public:
     bool restart();
     // Flushes and closes; false when any write failed on the way (disk full and the like).
     bool close();
-    bool isOpen() const { return file_ != nullptr; }
 
 private:
     std::FILE* file_ = nullptr;

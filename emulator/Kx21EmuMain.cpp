@@ -11,6 +11,7 @@
 #include <iterator>
 #include <map>
 #include <poll.h>
+#include <sstream>
 #include <string>
 #include <sys/signalfd.h>
 #include <sys/socket.h>
@@ -116,8 +117,9 @@ bool feed(PtyEmulator& emu, int fd, LineSource& source, const char* data, std::s
             continue;
         }
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.find_first_not_of(" \t") != std::string::npos &&
-            line.substr(line.find_first_not_of(" \t")).rfind("quit", 0) == 0) {
+        std::string command;
+        std::istringstream(line) >> command;
+        if (command == "quit") {
             sendAnswer(fd, "ok bye");
             return false;
         }

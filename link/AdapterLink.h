@@ -180,7 +180,6 @@ public:
     }
     TransferScope(const TransferScope&) = delete;
     TransferScope& operator=(const TransferScope&) = delete;
-    bool granted() const { return granted_; }
     explicit operator bool() const { return granted_; }
 
 private:

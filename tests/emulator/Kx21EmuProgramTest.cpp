@@ -160,7 +160,9 @@ TEST(Kx21EmuProgram, ServesAPortAndTakesCommandsOnStdinAndTheSocket) {
     EXPECT_EQ(program.line().rfind("ok chip=ds1996", 0), 0u);
     EXPECT_EQ(ask(socketPath, std::string(5000, 'x') + "\n"), "error: line too long\n");
 
-    program.say("quit\n");
+    program.say("quitx\n"); // only the word itself ends the emulator
+    EXPECT_EQ(program.line().rfind("error:", 0), 0u);
+    program.say("  quit\n");
     EXPECT_EQ(program.line(), "ok bye");
     EXPECT_EQ(program.wait(), 0);
     EXPECT_FALSE(fs::is_symlink(linkPath));
