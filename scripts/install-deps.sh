@@ -6,7 +6,12 @@ set -euo pipefail
 packages=(
     build-essential cmake ninja-build pkg-config
     libgtest-dev libgmock-dev libbenchmark-dev
-    python3
+    python3 ccache
+    # the windows: Qt 6 widgets, SVG icons, sound, and a font with Cyrillic
+    qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 qt6-multimedia-dev
+    libgl-dev fonts-dejavu-core
+    # window tests and screenshots under a virtual X server
+    xvfb xauth x11-utils imagemagick
 )
 
 missing=()

@@ -1,0 +1,128 @@
+#include "Prompts.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace okran {
+
+Prompts::Icon promptIcon(MessageIcon icon) {
+    switch (icon) {
+    case MessageIcon::Information:
+        return Prompts::Icon::Information;
+    case MessageIcon::Warning:
+        return Prompts::Icon::Warning;
+    case MessageIcon::Error:
+        return Prompts::Icon::Error;
+    case MessageIcon::Question:
+        return Prompts::Icon::Question;
+    case MessageIcon::None:
+        break;
+    }
+    return Prompts::Icon::None;
+}
+
+void Prompts::notice(const Notice& notice, Language language) {
+    askNotice(notice, language, Buttons::Ok);
+}
+
+Prompts::Answer Prompts::askNotice(const Notice& notice, Language language, Buttons buttons) {
+    return ask(QString::fromStdString(notice.caption(language)),
+               QString::fromStdString(notice.text(language)), promptIcon(notice.icon()), buttons);
+}
+
+namespace {
+
+QMessageBox::Icon boxIcon(Prompts::Icon icon) {
+    switch (icon) {
+    case Prompts::Icon::Information:
+        return QMessageBox::Information;
+    case Prompts::Icon::Warning:
+        return QMessageBox::Warning;
+    case Prompts::Icon::Error:
+        return QMessageBox::Critical;
+    case Prompts::Icon::Question:
+        return QMessageBox::Question;
+    case Prompts::Icon::None:
+        break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+QMessageBox::StandardButtons boxButtons(Prompts::Buttons buttons) {
+    switch (buttons) {
+    case Prompts::Buttons::Ok:
+        return QMessageBox::Ok;
+    case Prompts::Buttons::OkCancel:
+        return QMessageBox::Ok | QMessageBox::Cancel;
+    case Prompts::Buttons::YesNo:
+        return QMessageBox::Yes | QMessageBox::No;
+    case Prompts::Buttons::YesNoCancel:
+        return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    }
+    return QMessageBox::Ok;
+}
+
+Prompts::Answer fromButton(int button, Prompts::Buttons offered) {
+    switch (button) {
+    case QMessageBox::Ok:
+        return Prompts::Answer::Ok;
+    case QMessageBox::Yes:
+        return Prompts::Answer::Yes;
+    case QMessageBox::No:
+        return Prompts::Answer::No;
+    case QMessageBox::Cancel:
+        return Prompts::Answer::Cancel;
+    default:
+        break;
+    }
+    // Closed by Escape or the close box.
+    switch (offered) {
+    case Prompts::Buttons::Ok:
+        return Prompts::Answer::Ok;
+    case Prompts::Buttons::YesNo:
+        return Prompts::Answer::No;
+    default:
+        return Prompts::Answer::Cancel;
+    }
+}
+
+QFileDialog::Options dialogOptions() {
+    return QFileDialog::DontConfirmOverwrite;
+}
+
+} // namespace
+
+Prompts::Answer DialogPrompts::ask(const QString& caption, const QString& text, Icon icon,
+                                   Buttons buttons) {
+    QMessageBox box(boxIcon(icon), caption, text, boxButtons(buttons), parent_);
+    return fromButton(box.exec(), buttons);
+}
+
+Prompts::FileChoice DialogPrompts::openFile(const FileDialog& dialog) {
+    FileChoice choice;
+    choice.filter = dialog.selectedFilter.isEmpty() && !dialog.filters.isEmpty()
+                        ? dialog.filters.front()
+                        : dialog.selectedFilter;
+    choice.path = QFileDialog::getOpenFileName(parent_, dialog.caption, dialog.folder,
+                                               dialog.filters.join(QStringLiteral(";;")),
+                                               &choice.filter, dialogOptions());
+    return choice;
+}
+
+Prompts::FileChoice DialogPrompts::saveFile(const FileDialog& dialog) {
+    QFileDialog box(parent_, dialog.caption, dialog.folder);
+    box.setAcceptMode(QFileDialog::AcceptSave);
+    box.setOptions(dialogOptions());
+    box.setNameFilters(dialog.filters);
+    if (!dialog.selectedFilter.isEmpty()) box.selectNameFilter(dialog.selectedFilter);
+    if (!dialog.defaultSuffix.isEmpty()) box.setDefaultSuffix(dialog.defaultSuffix);
+    if (!dialog.fileName.isEmpty()) box.selectFile(dialog.fileName);
+    FileChoice choice;
+    if (box.exec() == QDialog::Accepted && !box.selectedFiles().isEmpty()) {
+        choice.path = box.selectedFiles().front();
+        choice.filter = box.selectedNameFilter();
+    }
+    return choice;
+}
+
+} // namespace okran

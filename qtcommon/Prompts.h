@@ -1,0 +1,71 @@
+#pragma once
+// Every modal message box and file dialog of the two windows goes through this interface.
+// The real one shows QMessageBox and QFileDialog; tests script the answers, so no test ever
+// waits on a modal window.
+
+#include "Message.h"
+
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+namespace okran {
+
+class Prompts {
+public:
+    enum class Icon { None, Information, Warning, Error, Question };
+    enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel };
+    enum class Answer { Ok, Cancel, Yes, No };
+
+    // What a file dialog gave back: an empty path when the user cancelled.
+    struct FileChoice {
+        QString path;
+        QString filter; // the filter that was selected, one of those offered
+        bool cancelled() const { return path.isEmpty(); }
+    };
+
+    // The options of a file dialog. Overwrite questions are the program's own, never the
+    // dialog's.
+    struct FileDialog {
+        QString caption;
+        QString folder;         // where the dialog starts; empty: the current folder
+        QString fileName;       // the name proposed in a save dialog
+        QStringList filters;    // "Data files (*.okr)", in the order shown
+        QString selectedFilter; // empty: the first one
+        QString defaultSuffix;  // added by a save dialog to a name typed without one
+    };
+
+    virtual ~Prompts() = default;
+
+    // A modal message box; returns the button pressed (Cancel or No when it was closed
+    // another way, whichever the buttons offer last).
+    virtual Answer ask(const QString& caption, const QString& text, Icon icon, Buttons buttons) = 0;
+    virtual FileChoice openFile(const FileDialog& dialog) = 0;
+    virtual FileChoice saveFile(const FileDialog& dialog) = 0;
+
+    void message(const QString& caption, const QString& text, Icon icon) {
+        ask(caption, text, icon, Buttons::Ok);
+    }
+    // A notice of the Qt-free libraries, in `language`.
+    void notice(const Notice& notice, Language language);
+    Answer askNotice(const Notice& notice, Language language, Buttons buttons);
+};
+
+Prompts::Icon promptIcon(MessageIcon icon);
+
+// The real dialogs, centred on `parent`.
+class DialogPrompts : public Prompts {
+public:
+    explicit DialogPrompts(QWidget* parent = nullptr) : parent_(parent) {}
+    void setParent(QWidget* parent) { parent_ = parent; }
+
+    Answer ask(const QString& caption, const QString& text, Icon icon, Buttons buttons) override;
+    FileChoice openFile(const FileDialog& dialog) override;
+    FileChoice saveFile(const FileDialog& dialog) override;
+
+private:
+    QWidget* parent_;
+};
+
+} // namespace okran

@@ -1,0 +1,62 @@
+#pragma once
+// Prompts for window tests: every message box and file dialog is recorded, and answered from
+// a script queued before the action. An unscripted box gets its "safe" answer (Ok, or the
+// last button offered: No or Cancel) and an unscripted file dialog is cancelled, so a test
+// never blocks on a modal window.
+
+#include "Prompts.h"
+
+#include <QList>
+#include <QQueue>
+
+namespace okran {
+
+class ScriptedPrompts : public Prompts {
+public:
+    struct Shown {
+        QString caption;
+        QString text;
+        Icon icon;
+        Buttons buttons;
+    };
+    struct DialogShown {
+        bool save;
+        FileDialog dialog;
+    };
+
+    QList<Shown> shown;         // every message box, in order
+    QList<DialogShown> dialogs; // every file dialog, in order
+    QQueue<Answer> answers;     // answers for the next message boxes
+    QQueue<FileChoice> files;   // answers for the next file dialogs
+
+    Answer ask(const QString& caption, const QString& text, Icon icon, Buttons buttons) override {
+        shown.append({caption, text, icon, buttons});
+        if (!answers.isEmpty()) return answers.dequeue();
+        switch (buttons) {
+        case Buttons::Ok:
+            return Answer::Ok;
+        case Buttons::YesNo:
+            return Answer::No;
+        default:
+            return Answer::Cancel;
+        }
+    }
+    FileChoice openFile(const FileDialog& dialog) override {
+        dialogs.append({false, dialog});
+        return files.isEmpty() ? FileChoice{} : files.dequeue();
+    }
+    FileChoice saveFile(const FileDialog& dialog) override {
+        dialogs.append({true, dialog});
+        return files.isEmpty() ? FileChoice{} : files.dequeue();
+    }
+
+    QString lastText() const { return shown.isEmpty() ? QString() : shown.back().text; }
+    void clear() {
+        shown.clear();
+        dialogs.clear();
+        answers.clear();
+        files.clear();
+    }
+};
+
+} // namespace okran
