@@ -32,12 +32,14 @@ struct Failure : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// Commands on data files and images (ModelCommands.cpp).
+// Commands on data files and images (ModelCommands.cpp, ReportCommands.cpp).
 int runNew(const Arguments& args);
 int runDecode(const Arguments& args);
 int runEncode(const Arguments& args);
 int runShow(const Arguments& args);
 int runConvert(const Arguments& args);
 int runMerge(const Arguments& args);
+int runReport(const Arguments& args);
+int runFillCodes(const Arguments& args);
 
 } // namespace okran::cli

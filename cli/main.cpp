@@ -20,6 +20,14 @@ const Command kCommands[] = {
      "print a data file as its type's page shows it: fields, options, then the rows that hold "
      "keys or codes (--all: every row; --ds1995: a TD8 read from a DS1995)",
      runShow},
+    {"report", "[--lang en|ru] [--ds1995] MODEL.okr OUT.txt",
+     "write the printed record of a data file: the address form, then its type's page "
+     "(--lang: the language, else that of LANG; --ds1995: a TD8 read from a DS1995)",
+     runReport},
+    {"fill-codes", "[--seed N] IN.okr OUT.okr",
+     "give every apartment of the file's type a new individual code (--seed: the draws of "
+     "that seed, else of the current second)",
+     runFillCodes},
     {"convert", "--to T IN.okr OUT.okr", "convert a data file to another controller type",
      runConvert},
     {"merge", "[--type1 T] A [--type2 T] B (--list | --out-type NAME OUT.okr)",
