@@ -1,0 +1,378 @@
+#include "MergeWindow.h"
+
+#include "IniSettings.h"
+#include "MergeTexts.h"
+
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QFile>
+#include <QFileInfo>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QStatusBar>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace okran::combine {
+
+namespace {
+
+// The version shown in the caption is cut to eight characters.
+constexpr int kVersionLength = 8;
+constexpr int kButtonHeight = 39;
+constexpr int kListWidth = 145;
+constexpr int kCountWidth = 80;
+
+template <class Widget> Widget* named(Widget* widget, const char* name) {
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+// Hidden controls keep their room, so the window does not jump when they appear.
+void keepRoomWhenHidden(QWidget* widget) {
+    QSizePolicy policy = widget->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    widget->setSizePolicy(policy);
+}
+
+QLineEdit* countField(QWidget* parent, const char* name, int width) {
+    auto* edit = named(new QLineEdit(parent), name);
+    edit->setReadOnly(true);
+    edit->setMinimumWidth(width);
+    return edit;
+}
+
+struct BlockNames {
+    const char *group, *button, *label, *list, *info, *countLabel, *count;
+};
+constexpr BlockNames kBlockNames[MergeSession::kBlocks] = {
+    {"GroupBox1", "Button1", "Label1", "ComboBox1", "GroupBox3", "Label3", "Edit1"},
+    {"GroupBox2", "Button2", "Label2", "ComboBox2", "GroupBox4", "Label5", "Edit3"},
+};
+
+struct BlockControls {
+    QGroupBox* group;
+    QPushButton* button;
+    QLabel* label;
+    QComboBox* list;
+    QGroupBox* info;
+    QLabel* countLabel;
+    QLineEdit* count;
+};
+
+// One block's group: its open button, its type list and the information group with its count.
+BlockControls makeBlock(QWidget* parent, const BlockNames& names) {
+    BlockControls c{};
+    c.group = named(new QGroupBox(parent), names.group);
+    c.button = named(new QPushButton(c.group), names.button);
+    c.label = named(new QLabel(c.group), names.label);
+    c.list = named(new QComboBox(c.group), names.list);
+    c.list->setMinimumWidth(kListWidth);
+    for (const char* name : kBlockTypeNames)
+        c.list->addItem(QString::fromUtf8(name));
+    c.list->setCurrentIndex(0);
+    c.info = named(new QGroupBox(QString::fromUtf8(text::kInformation), c.group), names.info);
+    c.countLabel =
+        named(new QLabel(QString::fromUtf8(text::kKeyCountLabel), c.info), names.countLabel);
+    c.count = countField(c.info, names.count, kCountWidth);
+    c.count->setToolTip(QString::fromUtf8(text::kKeyCountHint));
+
+    auto* buttonRow = new QHBoxLayout;
+    buttonRow->addWidget(c.button);
+    buttonRow->addStretch(1);
+    auto* typeRow = new QHBoxLayout;
+    typeRow->addWidget(c.label);
+    typeRow->addWidget(c.list);
+    typeRow->addStretch(1);
+    auto* infoRow = new QHBoxLayout(c.info);
+    infoRow->addWidget(c.countLabel);
+    infoRow->addWidget(c.count);
+    auto* column = new QVBoxLayout(c.group);
+    column->addLayout(buttonRow);
+    column->addLayout(typeRow);
+    column->addStretch(1);
+    column->addWidget(c.info);
+    c.info->hide();
+    keepRoomWhenHidden(c.info);
+    return c;
+}
+
+QString q(const char* text) {
+    return QString::fromUtf8(text);
+}
+
+} // namespace
+
+TForm1::TForm1(Prompts& prompts, QWidget* parent)
+    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                              Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                              Qt::WindowCloseButtonHint),
+      prompts_(prompts) {
+    setObjectName(QStringLiteral("Form1"));
+    buildControls();
+
+    language_ = readIniInt(q(kLanguageFile), q(kLanguageSection), q(kLanguageKey), 1) == 0
+                    ? Language::Russian
+                    : Language::English;
+    version_ = QStringLiteral(OKRAN_VERSION).left(kVersionLength);
+    {
+        const QSignalBlocker quiet(ComboBox4);
+        ComboBox4->setCurrentIndex(static_cast<int>(language_));
+    }
+    applyLanguage();
+}
+
+void TForm1::buildControls() {
+    auto* central = new QWidget(this);
+    setCentralWidget(central);
+
+    const BlockControls block1 = makeBlock(central, kBlockNames[0]);
+    const BlockControls block2 = makeBlock(central, kBlockNames[1]);
+    GroupBox1 = block1.group;
+    Button1 = block1.button;
+    Label1 = block1.label;
+    ComboBox1 = block1.list;
+    GroupBox3 = block1.info;
+    Label3 = block1.countLabel;
+    Edit1 = block1.count;
+    GroupBox2 = block2.group;
+    Button2 = block2.button;
+    Label2 = block2.label;
+    ComboBox2 = block2.list;
+    GroupBox4 = block2.info;
+    Label5 = block2.countLabel;
+    Edit3 = block2.count;
+
+    Panel1 = named(new QFrame(central), "Panel1");
+    Panel1->setFrameStyle(QFrame::StyledPanel | QFrame::Raised);
+    Label7 = named(new QLabel(q(text::kOffersLabel), Panel1), "Label7");
+    ComboBox3 = named(new QComboBox(Panel1), "ComboBox3");
+    ComboBox3->setMinimumWidth(kListWidth);
+    Label4 = named(new QLabel(q(text::kTotalLabel), Panel1), "Label4");
+    Edit2 = countField(Panel1, "Edit2", kCountWidth);
+    auto* panelGrid = new QGridLayout(Panel1);
+    panelGrid->addWidget(Label7, 0, 0, Qt::AlignRight);
+    panelGrid->addWidget(ComboBox3, 0, 1);
+    panelGrid->addWidget(Label4, 1, 0, Qt::AlignRight);
+    panelGrid->addWidget(Edit2, 1, 1);
+    Panel1->hide();
+    keepRoomWhenHidden(Panel1);
+
+    Button4 = named(new QPushButton(central), "Button4");
+    Button4->setToolTip(q(text::kWriteHint));
+    Button4->setEnabled(false);
+    Button3 = named(new QPushButton(central), "Button3");
+    for (QPushButton* button : {Button4, Button3})
+        button->setMinimumHeight(kButtonHeight);
+    Label9 = named(new QLabel(central), "Label9");
+    ComboBox4 = named(new QComboBox(central), "ComboBox4");
+    for (const char* name : kLanguageNames)
+        ComboBox4->addItem(q(name));
+    Label8 = named(new QLabel(central), "Label8");
+    Label6 = named(new FeedbackLabel(central), "Label6");
+    Label6->setText(q(text::kFeedbackAddress));
+    Label6->setToolTip(q(text::kFeedbackHint));
+
+    auto* languageColumn = new QVBoxLayout;
+    languageColumn->setSpacing(2);
+    languageColumn->addWidget(Label9);
+    languageColumn->addWidget(ComboBox4);
+    auto* commandRow = new QHBoxLayout;
+    commandRow->addWidget(Button4);
+    commandRow->addWidget(Button3);
+    commandRow->addLayout(languageColumn);
+    auto* feedbackRow = new QHBoxLayout;
+    feedbackRow->addStretch(1);
+    feedbackRow->addWidget(Label8);
+    feedbackRow->addWidget(Label6);
+    auto* commands = new QVBoxLayout;
+    commands->addLayout(commandRow);
+    commands->addStretch(1);
+    commands->addLayout(feedbackRow);
+
+    auto* blocks = new QHBoxLayout;
+    blocks->addWidget(GroupBox1, 1);
+    blocks->addWidget(GroupBox2, 1);
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(Panel1);
+    bottom->addLayout(commands, 1);
+    auto* page = new QVBoxLayout(central);
+    page->addLayout(blocks);
+    page->addLayout(bottom);
+
+    StatusBar1 = named(new QStatusBar(this), "StatusBar1");
+    StatusBar1->setSizeGripEnabled(false);
+    statusLabel_ = new QLabel(StatusBar1);
+    StatusBar1->addWidget(statusLabel_, 1);
+    setStatusBar(StatusBar1);
+
+    // The window has one size: that of its contents.
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+
+    connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
+    connect(Button2, &QPushButton::clicked, this, &TForm1::Button1Click);
+    connect(Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
+    connect(Button4, &QPushButton::clicked, this, &TForm1::Button4Click);
+    // Only the user's picks count; filling the list after a merge is no pick.
+    connect(ComboBox3, &QComboBox::activated, this, &TForm1::ComboBox3Change);
+    connect(ComboBox4, &QComboBox::currentIndexChanged, this, &TForm1::ComboBox4Change);
+    connect(Label6, &FeedbackLabel::clicked, this, &TForm1::Label6Click);
+}
+
+QString TForm1::statusText() const {
+    return statusLabel_->text();
+}
+
+void TForm1::setStatusText(const QString& text) {
+    statusLabel_->setText(text);
+}
+
+QComboBox* TForm1::blockTypeList(int block) const {
+    return block == 0 ? ComboBox1 : ComboBox2;
+}
+
+void TForm1::applyLanguage() {
+    const WindowTexts& t = windowTexts(language_);
+    setWindowTitle(q(t.title) + QStringLiteral(" v.") + version_);
+    Label9->setText(q(t.languageLabel));
+    Button4->setText(q(t.writeButton));
+    Button3->setText(q(t.resetButton));
+    Button3->setToolTip(q(t.resetHint));
+    setStatusText(q(t.status));
+    Button1->setText(q(t.openButton));
+    Button2->setText(q(t.openButton));
+    Button1->setToolTip(q(t.openHint1));
+    Button2->setToolTip(q(t.openHint2));
+    Label1->setText(q(t.blockType));
+    Label2->setText(q(t.blockType));
+    Label8->setText(q(t.feedback));
+    GroupBox1->setTitle(q(t.block1));
+    GroupBox2->setTitle(q(t.block2));
+}
+
+void TForm1::ComboBox4Change(int index) {
+    if (index < 0) return;
+    language_ = static_cast<Language>(index);
+    applyLanguage();
+    writeIniInt(q(kLanguageFile), q(kLanguageSection), q(kLanguageKey), index);
+}
+
+void TForm1::Label6Click() {
+    QDesktopServices::openUrl(QUrl(QStringLiteral("mailto:") + q(text::kFeedbackAddress)));
+}
+
+void TForm1::Button1Click() {
+    QPushButton* pressed = qobject_cast<QPushButton*>(sender());
+    const int block = pressed == Button2 ? 1 : 0;
+    ComboBox4->setEnabled(false);
+
+    Prompts::FileDialog dialog;
+    dialog.caption = q(text::kOpenDialogTitle);
+    dialog.folder = QStringLiteral(".");
+    dialog.filters = {q(text::kDataFileFilter), q(text::kRawImageFilter)};
+    dialog.defaultSuffix = q(text::kDataFileSuffix);
+    const Prompts::FileChoice choice = prompts_.openFile(dialog);
+    if (choice.cancelled()) return;
+
+    // A file that cannot be loaded is reported and may be chosen again; the program goes on.
+    const QString information = q(text::kInformation);
+    if (!QFileInfo::exists(choice.path)) {
+        prompts_.message(information, q(text::kCannotOpen), Prompts::Icon::Information);
+        return;
+    }
+    CurrentFileName = choice.path;
+    pressed->setEnabled(false);
+    const BlockSource source =
+        choice.filter == q(text::kRawImageFilter) ? BlockSource::RawImage : BlockSource::DataFile;
+    QComboBox* typeList = blockTypeList(block);
+    const BlockLoad load = session_.loadBlock(block, QFile::encodeName(choice.path).toStdString(),
+                                              source, typeList->currentIndex());
+    if (!load) {
+        const char* text =
+            load.status == BlockLoadStatus::CannotRead ? text::kCannotRead : text::kCannotOpen;
+        prompts_.message(information, q(text), Prompts::Icon::Information);
+        pressed->setEnabled(true);
+        return;
+    }
+    setWindowTitle(windowTitle() + QStringLiteral("   ") + CurrentFileName);
+    if (source == BlockSource::DataFile) {
+        if (const auto type = blockTypeOfName(load.storedTypeName))
+            typeList->setCurrentIndex(*type);
+    }
+    (block == 0 ? GroupBox3 : GroupBox4)->show();
+    (block == 0 ? Edit1 : Edit3)->setText(QString::number(load.count));
+    if (session_.isMerged()) showMerge();
+}
+
+void TForm1::showMerge() {
+    Panel1->show();
+    Edit2->setText(QString::number(session_.mergedTotal()));
+    const QSignalBlocker quiet(ComboBox3);
+    ComboBox3->clear();
+    const auto offers = session_.offers();
+    if (offers.empty()) {
+        ComboBox3->setEnabled(false);
+        setStatusText(q(kMergeOverflowMessage));
+        return;
+    }
+    for (const OutputType* offer : offers)
+        ComboBox3->addItem(q(offer->name));
+    // A merge that fits undoes what an earlier overflow did to the list and the status bar.
+    ComboBox3->setEnabled(true);
+    setStatusText(q(windowTexts(language_).status));
+    ComboBox3->setCurrentIndex(0);
+    Button4->setEnabled(true);
+}
+
+void TForm1::ComboBox3Change() {
+    Button4->setEnabled(true);
+}
+
+void TForm1::Button4Click() {
+    const auto offers = session_.offers();
+    const int index = ComboBox3->currentIndex();
+    if (index < 0 || index >= static_cast<int>(offers.size())) return;
+    const OutputType& choice = *offers[index];
+
+    Prompts::FileDialog dialog;
+    dialog.folder = QStringLiteral(".");
+    dialog.fileName = q(choice.name);
+    dialog.filters = {q(text::kResultFilter)};
+    dialog.defaultSuffix = q(text::kDataFileSuffix);
+    QString path;
+    for (;;) {
+        path = prompts_.saveFile(dialog).path;
+        if (path.isEmpty()) return;
+        if (!QFileInfo::exists(path)) break;
+        if (prompts_.ask(QString(), q(text::kOverwrite), Prompts::Icon::Question,
+                         Prompts::Buttons::YesNo) == Prompts::Answer::Yes)
+            break;
+    }
+    if (!session_.writeResult(choice, QFile::encodeName(path).toStdString())) {
+        prompts_.message(q(text::kInformation), q(text::kCannotCreate), Prompts::Icon::Information);
+        return;
+    }
+    Button4->setEnabled(false);
+}
+
+void TForm1::Button3Click() {
+    session_.reset();
+    GroupBox3->hide();
+    GroupBox4->hide();
+    Button1->setEnabled(true);
+    Button2->setEnabled(true);
+    ComboBox1->setCurrentIndex(0);
+    ComboBox2->setCurrentIndex(0);
+    Edit2->setText(QStringLiteral("0"));
+    Panel1->hide();
+    Button4->setEnabled(false);
+    ComboBox4->setEnabled(true);
+}
+
+} // namespace okran::combine

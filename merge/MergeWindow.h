@@ -1,0 +1,86 @@
+#pragma once
+// okran_combine's window: open the key databases of two blocks, see how many keys each holds,
+// and write their merged keys to a new data file for a controller type that can hold them.
+
+#include "FeedbackLabel.h"
+#include "MergeSession.h"
+#include "Message.h"
+#include "Prompts.h"
+
+#include <QMainWindow>
+
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QStatusBar;
+
+namespace okran::combine {
+
+class TForm1 : public QMainWindow {
+    Q_OBJECT
+public:
+    // Reads the language from the settings file and shows the texts in it.
+    explicit TForm1(Prompts& prompts, QWidget* parent = nullptr);
+
+    QString statusText() const;
+    Language language() const { return language_; }
+    const MergeSession& session() const { return session_; }
+
+    // The controls, named as everywhere else in the program.
+    QGroupBox* GroupBox1;
+    QPushButton* Button1;
+    QLabel* Label1;
+    QComboBox* ComboBox1;
+    QGroupBox* GroupBox3;
+    QLabel* Label3;
+    QLineEdit* Edit1;
+
+    QGroupBox* GroupBox2;
+    QPushButton* Button2;
+    QLabel* Label2;
+    QComboBox* ComboBox2;
+    QGroupBox* GroupBox4;
+    QLabel* Label5;
+    QLineEdit* Edit3;
+
+    QFrame* Panel1;
+    QLabel* Label7;
+    QComboBox* ComboBox3;
+    QLabel* Label4;
+    QLineEdit* Edit2;
+
+    QPushButton* Button4;
+    QPushButton* Button3;
+    QLabel* Label9;
+    QComboBox* ComboBox4;
+    QLabel* Label8;
+    FeedbackLabel* Label6;
+    QStatusBar* StatusBar1;
+
+private slots:
+    void Button1Click();             // open a block, for Button1 and Button2
+    void Button3Click();             // reset
+    void Button4Click();             // write the result for the selected offer
+    void ComboBox3Change();          // an offer picked
+    void ComboBox4Change(int index); // language picked
+    void Label6Click();              // feedback mail
+
+private:
+    void buildControls();
+    void applyLanguage();
+    void showMerge();
+    void setStatusText(const QString& text);
+    QComboBox* blockTypeList(int block) const;
+
+    Prompts& prompts_;
+    MergeSession session_;
+    Language language_ = Language::English;
+    QString version_;
+    QString CurrentFileName;
+    QLabel* statusLabel_ = nullptr;
+};
+
+} // namespace okran::combine

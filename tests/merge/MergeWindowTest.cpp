@@ -1,0 +1,557 @@
+// The merge window driven by clicks and key presses, its dialogs scripted: loading two blocks
+// from data files and raw images, the counts, the merge and its offers, writing the result
+// (compared with what `okran merge` writes), Reset, the language setting and file errors.
+#include "MergeWindow.h"
+#include "MergeFixtures.h"
+#include "ScriptedPrompts.h"
+
+#include "DataFile.h"
+#include "ImageDecoding.h"
+#include "IniSettings.h"
+#include "Layouts.h"
+
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QSettings>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+
+#include <memory>
+
+using okran::KeyCode;
+using okran::ScriptedPrompts;
+using okran::combine::TForm1;
+using namespace okran::test;
+
+namespace {
+
+const QString kDataFilter = QStringLiteral("базы ключей(*.okr)");
+const QString kRawFilter = QStringLiteral("бинарный файл(*.bin)");
+const QString kInformation = QStringLiteral("Информация");
+const QString kCannotOpen = QStringLiteral("Ошибка открытия файла");
+const QString kCannotRead = QStringLiteral("Ошибка чтения файла");
+const QString kOverflow =
+    QStringLiteral("Общее кол-во ключей превышает максимальный размер самого вместительного блока");
+const QString kEnglishStatus =
+    QStringLiteral("Select the files to databases access keys merged blocks");
+const QString kEnglishTitle =
+    QStringLiteral("Combining memory blocks doorphones OKRAN v.") + QStringLiteral(OKRAN_VERSION);
+
+const QStringList kAllOffers = {
+    "LOR 3x-4450",  "ZEB-52R",           "TD8",    "ZEB-64", "ZEB-66",
+    "LOR 30_31_32", "TA6_TB6_OKRAN-TC6", "ZEB-51", "TB7",    "ZEB-52S_ZEB52S-6",
+};
+
+} // namespace
+
+// Records the links the window asks the desktop to open.
+class UrlRecorder : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl& url) { opened.append(url); }
+};
+
+class MergeWindowTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir config_;
+    QTemporaryDir files_;
+    std::unique_ptr<ScriptedPrompts> prompts_;
+    std::unique_ptr<TForm1> window_;
+
+    QString path(const QString& name) const { return files_.filePath(name); }
+
+    void startWindow() {
+        window_.reset();
+        prompts_ = std::make_unique<ScriptedPrompts>();
+        window_ = std::make_unique<TForm1>(*prompts_);
+        window_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+    }
+
+    QPushButton* openButton(int block) const {
+        return block == 0 ? window_->Button1 : window_->Button2;
+    }
+
+    // Presses the block's open button with `file` chosen in the dialog.
+    void openBlock(int block, const QString& file, const QString& filter = kDataFilter) {
+        prompts_->files.enqueue({file, filter});
+        QTest::mouseClick(openButton(block), Qt::LeftButton);
+    }
+
+    // Picks entry `index` of a closed list with the keyboard.
+    static void pick(QComboBox* list, int index) {
+        QTest::keyClick(list, Qt::Key_Home);
+        for (int i = 0; i < index; ++i)
+            QTest::keyClick(list, Qt::Key_Down);
+        QCOMPARE(list->currentIndex(), index);
+    }
+
+    QStringList offers() const {
+        QStringList names;
+        for (int i = 0; i < window_->ComboBox3->count(); ++i)
+            names << window_->ComboBox3->itemText(i);
+        return names;
+    }
+
+    void mergeDistinct(int count1, int count2) {
+        openBlock(0, writeDataFile(path("one.okr"), modelWithKeys(distinctKeys(0, count1))));
+        openBlock(1, writeDataFile(path("two.okr"), modelWithKeys(distinctKeys(100000, count2))));
+    }
+
+    // Presses Write with `file` chosen in the save dialog.
+    void write(const QString& file) {
+        prompts_->files.enqueue({file, QStringLiteral("файл блока(*.okr)")});
+        QTest::mouseClick(window_->Button4, Qt::LeftButton);
+    }
+
+    void verifyEmptyState() {
+        QVERIFY(window_->Button1->isEnabled());
+        QVERIFY(window_->Button2->isEnabled());
+        QVERIFY(!window_->Button4->isEnabled());
+        QVERIFY(window_->GroupBox3->isHidden());
+        QVERIFY(window_->GroupBox4->isHidden());
+        QVERIFY(window_->Panel1->isHidden());
+        QCOMPARE(window_->ComboBox1->currentIndex(), 0);
+        QCOMPARE(window_->ComboBox2->currentIndex(), 0);
+        QVERIFY(window_->ComboBox4->isEnabled());
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(config_.isValid() && files_.isValid());
+        qputenv("XDG_CONFIG_HOME", config_.path().toLocal8Bit());
+    }
+
+    void init() {
+        QFile::remove(okran::settingsFilePath(QStringLiteral("join_lang.ini")));
+        startWindow();
+    }
+
+    void cleanup() {
+        window_.reset();
+        prompts_.reset();
+        QDir folder(files_.path());
+        for (const QString& name :
+             folder.entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot))
+            QFileInfo(folder.filePath(name)).isDir()
+                ? QDir(folder.filePath(name)).removeRecursively()
+                : folder.remove(name);
+    }
+
+    void startsEmptyInEnglishWithFirstTypesSelected() {
+        const QStringList names = {
+            "GroupBox1", "Button1",   "Label1",    "ComboBox1", "GroupBox3", "Label3",  "Edit1",
+            "GroupBox2", "Button2",   "Label2",    "ComboBox2", "GroupBox4", "Label5",  "Edit3",
+            "Panel1",    "Label7",    "ComboBox3", "Label4",    "Edit2",     "Button4", "Button3",
+            "Label9",    "ComboBox4", "Label8",    "Label6",    "StatusBar1"};
+        for (const QString& name : names)
+            QVERIFY2(window_->findChild<QWidget*>(name), qPrintable(name));
+        verifyEmptyState();
+        QCOMPARE(window_->windowTitle(), kEnglishTitle);
+        QCOMPARE(window_->ComboBox4->currentIndex(), 1);
+        QCOMPARE(window_->statusText(), kEnglishStatus);
+        QCOMPARE(window_->ComboBox1->itemText(9), QStringLiteral("ZEB52S_ZEB52S-6"));
+        QVERIFY(!(window_->windowFlags() & Qt::WindowMaximizeButtonHint));
+    }
+
+    void totalsAndOffers_data() {
+        QTest::addColumn<int>("count1");
+        QTest::addColumn<int>("count2");
+        QTest::addColumn<QStringList>("offered");
+        QTest::newRow("two empty blocks") << 0 << 0 << kAllOffers;
+        QTest::newRow("600 fits all") << 600 << 0 << kAllOffers;
+        QTest::newRow("601 fits six") << 300 << 301 << kAllOffers.mid(0, 6);
+        QTest::newRow("600 + 601") << 600 << 601 << kAllOffers.mid(0, 3);
+        QTest::newRow("2680 fits one") << 1340 << 1340 << kAllOffers.mid(0, 1);
+        QTest::newRow("2681 fits none") << 1340 << 1341 << QStringList();
+    }
+
+    void totalsAndOffers() {
+        QFETCH(int, count1);
+        QFETCH(int, count2);
+        QFETCH(QStringList, offered);
+        mergeDistinct(count1, count2);
+        QVERIFY(prompts_->shown.isEmpty());
+        QCOMPARE(window_->Edit1->text(), QString::number(count1));
+        QCOMPARE(window_->Edit3->text(), QString::number(count2));
+        QCOMPARE(window_->Edit2->text(), QString::number(count1 + count2));
+        QVERIFY(window_->Panel1->isVisible());
+        QVERIFY(!window_->Button1->isEnabled() && !window_->Button2->isEnabled());
+        QCOMPARE(offers(), offered);
+        const bool fits = !offered.isEmpty();
+        QCOMPARE(window_->Button4->isEnabled(), fits);
+        QCOMPARE(window_->ComboBox3->isEnabled(), fits);
+        QCOMPARE(window_->statusText(), fits ? kEnglishStatus : kOverflow);
+        if (fits) QCOMPARE(window_->ComboBox3->currentIndex(), 0);
+    }
+
+    // Block 1's repeated key stays, block 2's repeats and its zero slot go.
+    void duplicatesAndZeroSlots() {
+        const KeyCode a = key(1), b = key(2), c = key(3);
+        const KeyCode none = KeyCode::empty();
+        openBlock(0, writeDataFile(path("one.okr"), modelWithKeys({a, none, b, kZeroKey, a})));
+        openBlock(1, writeDataFile(path("two.okr"), modelWithKeys({kZeroKey, b, c, none, c})));
+        QCOMPARE(window_->Edit1->text(), QStringLiteral("3"));
+        QCOMPARE(window_->Edit3->text(), QStringLiteral("3"));
+        QCOMPARE(window_->Edit2->text(), QStringLiteral("4"));
+
+        write(path("result.okr"));
+        okran::ControllerModel result = okran::programStartModel();
+        QVERIFY(okran::loadDataFile(path("result.okr").toStdString(), result));
+        const KeyCode expected[] = {a, b, a, c};
+        for (int i = 0; i < 4; ++i)
+            QVERIFY(result.keys[i] == expected[i]);
+        for (int i = 4; i < okran::kKeySlots; ++i)
+            QVERIFY(result.keys[i].isEmpty());
+    }
+
+    void secondBlockFirst() {
+        openBlock(1, writeDataFile(path("two.okr"), modelWithKeys(distinctKeys(0, 5))));
+        QVERIFY(window_->GroupBox4->isVisible());
+        QVERIFY(window_->GroupBox3->isHidden());
+        QVERIFY(window_->Panel1->isHidden());
+        QVERIFY(!window_->Button2->isEnabled());
+        QVERIFY(window_->Button1->isEnabled());
+        openBlock(0, writeDataFile(path("one.okr"), modelWithKeys(distinctKeys(3, 5))));
+        QCOMPARE(window_->Edit2->text(), QStringLiteral("8"));
+        QVERIFY(window_->Panel1->isVisible());
+    }
+
+    void shortFormCountsItsSlots() {
+        // The short form has no slots above 2399: a key there in the model never reaches it.
+        auto keys = distinctKeys(0, okran::kKeySlots);
+        writeShortDataFile(path("short.okr"), modelWithKeys(keys));
+        openBlock(0, path("short.okr"));
+        QVERIFY(prompts_->shown.isEmpty());
+        QCOMPARE(window_->Edit1->text(), QStringLiteral("2400"));
+    }
+
+    void dataFileTypeNameSelectsItsType_data() {
+        QTest::addColumn<QString>("storedName");
+        QTest::addColumn<int>("selectedBefore");
+        QTest::addColumn<int>("selectedAfter");
+        // The programmer's spelling of type 9 is not in these lists: the selection stays.
+        QTest::newRow("programmer type 9") << "ZEB-52S_ZEB52S-6" << 3 << 3;
+        QTest::newRow("own type 9") << "ZEB52S_ZEB52S-6" << 0 << 9;
+        QTest::newRow("other letter case") << "zeb-51" << 0 << 1;
+        QTest::newRow("empty name") << "" << 6 << 6;
+    }
+
+    void dataFileTypeNameSelectsItsType() {
+        QFETCH(QString, storedName);
+        QFETCH(int, selectedBefore);
+        QFETCH(int, selectedAfter);
+        okran::ControllerModel model = modelWithKeys(distinctKeys(0, 7), 9);
+        okran::setTypeName(model, storedName.toStdString());
+        pick(window_->ComboBox1, selectedBefore);
+        openBlock(0, writeDataFile(path("block.okr"), model));
+        QVERIFY(prompts_->shown.isEmpty());
+        QCOMPARE(window_->ComboBox1->currentIndex(), selectedAfter);
+        QCOMPARE(window_->Edit1->text(), QStringLiteral("7"));
+    }
+
+    // The type lists start on their first entry, so an image opened at once is read as type 0.
+    void rawImageOfType0AtOnce() {
+        openBlock(0, writeBytes(path("chip.bin"), type0Image(distinctKeys(0, 600))), kRawFilter);
+        QVERIFY(prompts_->shown.isEmpty());
+        QCOMPARE(window_->Edit1->text(), QStringLiteral("600"));
+        // Read as a data file it is too short.
+        openBlock(1, path("chip.bin"));
+        QCOMPARE(prompts_->lastText(), kCannotRead);
+    }
+
+    void rawImageOfChosenType() {
+        const okran::ControllerType lor = 7;
+        const auto keys = distinctKeys(0, 1500);
+        const auto image =
+            okran::saveImage(lor, okran::rawImageChip(lor), modelWithKeys(keys, lor));
+        QVERIFY(image);
+        pick(window_->ComboBox2, lor);
+        openBlock(1, writeBytes(path("lor.bin"), *image), kRawFilter);
+        QVERIFY(prompts_->shown.isEmpty());
+        QCOMPARE(window_->Edit3->text(), QStringLiteral("1500"));
+    }
+
+    void openDialogOffersBothKinds() {
+        QTest::mouseClick(window_->Button2, Qt::LeftButton);
+        QCOMPARE(prompts_->dialogs.size(), 1);
+        const auto& shown = prompts_->dialogs.front();
+        QVERIFY(!shown.save);
+        QCOMPARE(shown.dialog.caption, QStringLiteral("Открыть файл с базами ключей доступа"));
+        QCOMPARE(shown.dialog.filters, QStringList({kDataFilter, kRawFilter}));
+        QCOMPARE(shown.dialog.defaultSuffix, QStringLiteral("okr"));
+        // Cancelled: only the language selector is locked.
+        QVERIFY(!window_->ComboBox4->isEnabled());
+        QVERIFY(window_->Button2->isEnabled());
+        QVERIFY(window_->GroupBox4->isHidden());
+        QCOMPARE(window_->windowTitle(), kEnglishTitle);
+    }
+
+    void fileErrorsLeaveTheBlockOpenable_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("content"); // null: no file
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("missing data file")
+            << "none.okr" << QByteArray() << kDataFilter << kCannotOpen;
+        QTest::newRow("missing image") << "none.bin" << QByteArray() << kRawFilter << kCannotOpen;
+        QTest::newRow("folder") << "folder.okr" << QByteArray("dir") << kDataFilter << kCannotOpen;
+        QTest::newRow("11119 bytes")
+            << "a.okr" << QByteArray(11119, 0) << kDataFilter << kCannotRead;
+        QTest::newRow("11121 bytes")
+            << "a.okr" << QByteArray(11121, 0) << kDataFilter << kCannotRead;
+        QTest::newRow("12323 bytes")
+            << "a.okr" << QByteArray(12323, 0) << kDataFilter << kCannotRead;
+        QTest::newRow("empty image") << "a.bin" << QByteArray("") << kRawFilter << kCannotRead;
+        QTest::newRow("image beyond its chip")
+            << "a.bin" << QByteArray(2049, char(0xFF)) << kRawFilter << kCannotRead;
+    }
+
+    void fileErrorsLeaveTheBlockOpenable() {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, content);
+        QFETCH(QString, filter);
+        QFETCH(QString, message);
+        const QString file = path(name);
+        if (content == "dir")
+            QVERIFY(QDir().mkpath(file));
+        else if (!content.isNull())
+            writeBytes(file, std::vector<std::uint8_t>(content.begin(), content.end()));
+        openBlock(0, file, filter);
+        QCOMPARE(prompts_->shown.size(), 1);
+        QCOMPARE(prompts_->shown.front().caption, kInformation);
+        QCOMPARE(prompts_->shown.front().text, message);
+        QVERIFY(window_->isVisible());
+        QVERIFY(window_->Button1->isEnabled());
+        QVERIFY(window_->GroupBox3->isHidden());
+        QCOMPARE(window_->windowTitle(), kEnglishTitle);
+
+        // The same block loads from a good file afterwards, and the merge follows.
+        openBlock(0, writeDataFile(path("good.okr"), modelWithKeys(distinctKeys(0, 2))));
+        openBlock(1, writeDataFile(path("other.okr"), modelWithKeys(distinctKeys(10, 3))));
+        QCOMPARE(prompts_->shown.size(), 1);
+        QCOMPARE(window_->Edit2->text(), QStringLiteral("5"));
+        QVERIFY(window_->windowTitle().endsWith(QStringLiteral("   ") + path("other.okr")));
+    }
+
+    void writeAsksBeforeReplacing() {
+        mergeDistinct(3, 4);
+        const QString target = path("result.okr");
+        writeBytes(target, {1, 2, 3});
+        // No, then the dialog again: cancelled, nothing written.
+        prompts_->files.enqueue({target, QString()});
+        prompts_->answers.enqueue(ScriptedPrompts::Answer::No);
+        QTest::mouseClick(window_->Button4, Qt::LeftButton);
+        QCOMPARE(prompts_->dialogs.size(), 4); // two open dialogs, two save dialogs
+        const auto& save = prompts_->dialogs.back();
+        QVERIFY(save.save);
+        QCOMPARE(save.dialog.fileName, QStringLiteral("LOR 3x-4450"));
+        QCOMPARE(save.dialog.filters, QStringList({QStringLiteral("файл блока(*.okr)")}));
+        QCOMPARE(save.dialog.defaultSuffix, QStringLiteral("okr"));
+        QCOMPARE(prompts_->shown.size(), 1);
+        QCOMPARE(prompts_->shown.front().caption, QString());
+        QCOMPARE(prompts_->shown.front().text,
+                 QStringLiteral("Файл с таким именем уже существует. Перезаписать?"));
+        QCOMPARE(prompts_->shown.front().buttons, ScriptedPrompts::Buttons::YesNo);
+        QCOMPARE(readBytes(target).size(), 3u);
+        QVERIFY(window_->Button4->isEnabled());
+
+        prompts_->answers.enqueue(ScriptedPrompts::Answer::Yes);
+        write(target);
+        QCOMPARE(readBytes(target).size(), std::size_t(okran::kDataFileSize));
+        QVERIFY(!window_->Button4->isEnabled());
+        // Another pick writes the same merge again.
+        pick(window_->ComboBox3, 4);
+        QVERIFY(window_->Button4->isEnabled());
+        write(path("zeb66.okr"));
+        okran::ControllerModel written = okran::programStartModel();
+        QVERIFY(okran::loadDataFile(path("zeb66.okr").toStdString(), written));
+        QCOMPARE(QString::fromStdString(okran::typeNameOf(written)), QStringLiteral("ZEB-66"));
+        QCOMPARE(written.configFlags, 0x10);
+        QCOMPARE(okran::countUserKeys(written), 7);
+    }
+
+    void writeFailureKeepsTheResult() {
+        mergeDistinct(1, 1);
+        const QString target = path("missing-folder/result.okr");
+        write(target);
+        QCOMPARE(prompts_->shown.size(), 1);
+        QCOMPARE(prompts_->shown.front().caption, kInformation);
+        QCOMPARE(prompts_->shown.front().text, QStringLiteral("Ошибка создания файла"));
+        QVERIFY(window_->isVisible());
+        QVERIFY(window_->Button4->isEnabled());
+        write(path("result.okr"));
+        QCOMPARE(prompts_->shown.size(), 1);
+        QCOMPARE(readBytes(path("result.okr")).size(), std::size_t(okran::kDataFileSize));
+    }
+
+    // Every result is what `okran merge` writes for the same blocks, and opens as its type.
+    void resultsAgreeWithTheCommandLine() {
+        const okran::ControllerType zeb66 = 4;
+        const auto image = okran::saveImage(zeb66, okran::rawImageChip(zeb66),
+                                            modelWithKeys(distinctKeys(1000, 200), zeb66));
+        QVERIFY(image);
+        const QString first = writeDataFile(path("first.okr"), modelWithKeys(distinctKeys(0, 300)));
+        const QString second = writeBytes(path("second.bin"), *image);
+        openBlock(0, first);
+        pick(window_->ComboBox2, zeb66);
+        openBlock(1, second, kRawFilter);
+        QCOMPARE(window_->Edit2->text(), QStringLiteral("500"));
+        QCOMPARE(offers(), kAllOffers);
+
+        for (int i = 0; i < window_->ComboBox3->count(); ++i) {
+            const okran::OutputType& offer = okran::kOutputTypes[i];
+            pick(window_->ComboBox3, i);
+            const QString ours = path(QStringLiteral("window-%1.okr").arg(i));
+            const QString theirs = path(QStringLiteral("cli-%1.okr").arg(i));
+            write(ours);
+            QProcess okran;
+            okran.setWorkingDirectory(files_.path());
+            okran.start(QStringLiteral(OKRAN_CLI),
+                        {"merge", "--type1", "0", first, "--type2", QString::number(zeb66), second,
+                         "--out-type", QString::number(offer.type), theirs});
+            QVERIFY(okran.waitForFinished(20000));
+            QCOMPARE(okran.exitCode(), 0);
+            const auto bytes = readBytes(ours);
+            QCOMPARE(bytes.size(), std::size_t(okran::kDataFileSize));
+            QVERIFY2(bytes == readBytes(theirs), offer.name);
+
+            okran::ControllerModel written = okran::programStartModel();
+            QVERIFY(okran::loadDataFile(ours.toStdString(), written));
+            QCOMPARE(okran::typeFromName(okran::typeNameOf(written)),
+                     std::optional<okran::ControllerType>(offer.type));
+        }
+        QVERIFY(prompts_->shown.isEmpty());
+    }
+
+    void resetStartsOver() {
+        mergeDistinct(1340, 1341);
+        const QString title = window_->windowTitle();
+        QTest::mouseClick(window_->Button3, Qt::LeftButton);
+        verifyEmptyState();
+        QCOMPARE(window_->Edit2->text(), QStringLiteral("0"));
+        // Kept by Reset: the caption, the status bar and the list's state.
+        QCOMPARE(window_->windowTitle(), title);
+        QCOMPARE(window_->statusText(), kOverflow);
+        QVERIFY(!window_->ComboBox3->isEnabled());
+
+        // The next merge counts afresh, and one that fits clears the overflow's traces.
+        openBlock(0, writeDataFile(path("a.okr"), modelWithKeys(distinctKeys(0, 10))));
+        openBlock(1, writeDataFile(path("b.okr"), modelWithKeys(distinctKeys(5, 10))));
+        QCOMPARE(window_->Edit1->text(), QStringLiteral("10"));
+        QCOMPARE(window_->Edit2->text(), QStringLiteral("15"));
+        QVERIFY(window_->ComboBox3->isEnabled());
+        QVERIFY(window_->Button4->isEnabled());
+        QCOMPARE(window_->statusText(), kEnglishStatus);
+        QCOMPARE(offers(), kAllOffers);
+    }
+
+    void languageIsStoredAndSwitchesItsTexts() {
+        QTest::keyClick(window_->ComboBox4, Qt::Key_Up);
+        QCOMPARE(window_->ComboBox4->currentIndex(), 0);
+        struct Expected {
+            QWidget* control;
+            const char* russian;
+            const char* english;
+        };
+        auto texts = [this] {
+            return std::vector<Expected>{
+                {window_->Label9, "язык", "language"},
+                {window_->Button4, "Записать", "Write"},
+                {window_->Button3, "ОЧИСТИТЬ", "CLEAR"},
+                {window_->Button1, "Открыть файл базы ключей блока",
+                 "Open a block's key database file"},
+                {window_->Button2, "Открыть файл базы ключей блока",
+                 "Open a block's key database file"},
+                {window_->Label1, "Тип блока:", "type of block:"},
+                {window_->Label2, "Тип блока:", "type of block:"},
+                {window_->Label8, "для обратной связи:", "for feedback:"},
+                {window_->GroupBox1, "Блок №1", "Block N1"},
+                {window_->GroupBox2, "Блок №2", "Block N2"},
+                // Russian in both languages.
+                {window_->Label3,
+                 "Количество записанных ключей доступа:", "Количество записанных ключей доступа:"},
+                {window_->Label7, "Доступные блоки для записи:", "Доступные блоки для записи:"},
+                {window_->Label4, "Суммарное количество ключей двух блоков:",
+                 "Суммарное количество ключей двух блоков:"},
+                {window_->GroupBox3, "Информация", "Информация"},
+            };
+        };
+        auto textOf = [](QWidget* w) {
+            if (auto* b = qobject_cast<QPushButton*>(w)) return b->text();
+            if (auto* g = qobject_cast<QGroupBox*>(w)) return g->title();
+            return qobject_cast<QLabel*>(w)->text();
+        };
+        auto verifyLanguage = [&](bool russian) {
+            for (const Expected& e : texts())
+                QCOMPARE(textOf(e.control), QString::fromUtf8(russian ? e.russian : e.english));
+            QCOMPARE(window_->Button3->toolTip(),
+                     russian ? QStringLiteral("сбросить все выбранные установки")
+                             : QStringLiteral("clear all selected options"));
+            QCOMPARE(window_->Button1->toolTip(),
+                     russian ? QStringLiteral("Выберите базу ключей первого блока")
+                             : QStringLiteral("Select the database keys of the first block"));
+            QCOMPARE(window_->Button2->toolTip(),
+                     russian ? QStringLiteral("Выберите базу ключей второго блока")
+                             : QStringLiteral("Select the database keys of the second block"));
+            QCOMPARE(window_->statusText(),
+                     russian ? QStringLiteral(
+                                   "Выберите файлы с базами ключей доступа объединяемых блоков")
+                             : kEnglishStatus);
+            QCOMPARE(window_->windowTitle(),
+                     russian ? QStringLiteral("Объединение памяти блоков домофонов OKRAN v.") +
+                                   QStringLiteral(OKRAN_VERSION)
+                             : kEnglishTitle);
+        };
+        verifyLanguage(true);
+        QSettings ini(okran::settingsFilePath(QStringLiteral("join_lang.ini")),
+                      QSettings::IniFormat);
+        QCOMPARE(ini.value(QStringLiteral("language/selected")).toInt(), 0);
+        QCOMPARE(QFileInfo(ini.fileName()).fileName(), QStringLiteral("join_lang.ini"));
+        QVERIFY(ini.fileName().startsWith(config_.path()));
+
+        startWindow();
+        QCOMPARE(window_->ComboBox4->currentIndex(), 0);
+        verifyLanguage(true);
+        QTest::keyClick(window_->ComboBox4, Qt::Key_Down);
+        verifyLanguage(false);
+        startWindow();
+        verifyLanguage(false);
+    }
+
+    void languageChangeDropsOpenedNamesFromTheCaption() {
+        openBlock(0, writeDataFile(path("one.okr"), modelWithKeys(distinctKeys(0, 1))));
+        QCOMPARE(window_->windowTitle(), kEnglishTitle + QStringLiteral("   ") + path("one.okr"));
+        QVERIFY(!window_->ComboBox4->isEnabled());
+        QTest::mouseClick(window_->Button3, Qt::LeftButton);
+        QTest::keyClick(window_->ComboBox4, Qt::Key_Up);
+        QTest::keyClick(window_->ComboBox4, Qt::Key_Down);
+        QCOMPARE(window_->windowTitle(), kEnglishTitle);
+    }
+
+    void feedbackOpensAMail() {
+        UrlRecorder recorder;
+        QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &recorder, "open");
+        QTest::mouseClick(window_->Label6, Qt::LeftButton);
+        QDesktopServices::unsetUrlHandler(QStringLiteral("mailto"));
+        QCOMPARE(recorder.opened.size(), 1);
+        QCOMPARE(recorder.opened.front(),
+                 QUrl(QStringLiteral("mailto:") + window_->Label6->text()));
+    }
+};
+
+QTEST_MAIN(MergeWindowTest)
+#include "MergeWindowTest.moc"
