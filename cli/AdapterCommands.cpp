@@ -17,6 +17,14 @@
 namespace okran::cli {
 namespace {
 
+bool classicTiming = false;
+
+LinkTiming sessionTiming() {
+    LinkTiming timing;
+    timing.pollAfterSend = !(classicTiming || classicPacingRequested());
+    return timing;
+}
+
 // One adapter operation from the terminal: the user's language, the adapter's port and the
 // link with its own timing (the waits sleep to the next 100 ms tick).
 class AdapterSession {
@@ -24,7 +32,7 @@ public:
     explicit AdapterSession(bool assumeYes)
         : ui_(languageFromEnvironment(), assumeYes, std::cin, std::cerr,
               ::isatty(STDERR_FILENO) == 1),
-          link_(ui_), chips_(link_, ui_) {}
+          link_(ui_, sessionTiming()), chips_(link_, ui_) {}
 
     // False, after telling the user, when no adapter port is there.
     bool findAdapter() {
@@ -65,6 +73,10 @@ bool sameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
 }
 
 } // namespace
+
+void useClassicTiming() {
+    classicTiming = true;
+}
 
 int runRead(const Arguments& args) {
     const ParsedArgs parsed(args, {{"--chip", true}});

@@ -7,6 +7,10 @@
 
 namespace okran::cli {
 
+// Polls the adapter on the 100 ms tick alone instead of right after each send, as
+// --classic-timing or OKRAN_PACING=classic ask.
+void useClassicTiming();
+
 int runRead(const Arguments& args);
 int runWrite(const Arguments& args);
 int runCopy(const Arguments& args);

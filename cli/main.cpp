@@ -2,6 +2,7 @@
 #include "AdapterCommands.h"
 #include "Command.h"
 
+#include <algorithm>
 #include <cstring>
 #include <iostream>
 #include <new>
@@ -49,7 +50,8 @@ void printUsage(std::ostream& out) {
         out << "  okran " << command.name << " " << command.usage << "\n      " << command.summary
             << "\n";
     out << "\nT: a controller type, 0-9 or its name (\"ZEB-51\"); K: 24c16, 24c32, 24c64, "
-           "ds1995 or ds1996.\nExit status: 0 success, 1 failure, 2 usage error.\n";
+           "ds1995 or ds1996.\n--classic-timing (or OKRAN_PACING=classic): poll the adapter on "
+           "the 100 ms tick alone.\nExit status: 0 success, 1 failure, 2 usage error.\n";
 }
 
 void printCommandUsage(std::ostream& out, const Command& command) {
@@ -70,6 +72,13 @@ int finish(int code) {
 }
 
 int run(int argc, char** argv) {
+    // --classic-timing may stand anywhere; it paces the adapter commands by the tick alone.
+    const auto isClassic = [](const char* arg) {
+        return std::strcmp(arg, "--classic-timing") == 0;
+    };
+    char** end = std::remove_if(argv + 1, argv + argc, isClassic);
+    if (end != argv + argc) useClassicTiming();
+    argc = static_cast<int>(end - argv);
     if (argc < 2) {
         printUsage(std::cerr);
         return kExitUsage;

@@ -3,6 +3,8 @@
 #include "LinkMessages.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 #include <thread>
 
@@ -23,6 +25,11 @@ struct FlagScope {
 std::chrono::milliseconds LinkTiming::waitLimit() const {
     const auto onePoll = tick + read.totalFor(kRxBufferSize);
     return onePoll * static_cast<long>(tickLimit + 1) * 2 + std::chrono::milliseconds(1000);
+}
+
+bool classicPacingRequested() {
+    const char* pacing = std::getenv("OKRAN_PACING");
+    return pacing != nullptr && std::strcmp(pacing, "classic") == 0;
 }
 
 AdapterLink::AdapterLink(MessageSink& messages, LinkTiming timing)
@@ -115,8 +122,10 @@ void AdapterLink::pollOnce() {
 }
 
 void AdapterLink::defaultPump() {
-    // The first poll of a wait runs at once; later ones keep the tick.
-    if (!(Waiting && TickCount == 0)) std::this_thread::sleep_until(lastPoll_ + timing_.tick);
+    // The first poll of a wait runs at once (unless paced by the tick alone); later ones keep
+    // the tick.
+    const bool pollNow = timing_.pollAfterSend && Waiting && TickCount == 0;
+    if (!pollNow) std::this_thread::sleep_until(lastPoll_ + timing_.tick);
     Poll();
 }
 

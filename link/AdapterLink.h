@@ -43,6 +43,9 @@ struct LinkTiming {
     ReadTimeouts read;                               // each poll's read
     std::chrono::milliseconds endTransferPause{100}; // pause after the end command
     int openAttempts = 2;                            // attempts to open the port
+    // Poll right after each send and then on every tick; false polls on the tick alone, for
+    // an adapter that needs the gaps between commands.
+    bool pollAfterSend = true;
 
     // A wait ends after this much time even if the pump never lets a poll run, so a
     // misconfigured pump cannot hang the program. Well above the normal 11-poll time-out.
@@ -62,6 +65,9 @@ struct WriteBlockResult {
     std::uint8_t echo = 0; // the byte that came back
     std::uint8_t sum = 0;  // sum of the block's data bytes modulo 256
 };
+
+// True when OKRAN_PACING=classic asks for polls on the tick alone.
+bool classicPacingRequested();
 
 // Lets the polls run once; called in a loop by every wait.
 using EventPump = std::function<void()>;

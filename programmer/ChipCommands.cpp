@@ -1,0 +1,123 @@
+// The chip commands of the "Действия" menu: reads into the model, writes of the model, and
+// copies from chip to chip. The transfers are chipops'; this file decides what the window
+// does before and after them.
+#include "TForm1.h"
+
+#include "CommandStates.h"
+#include "ImageDecoding.h"
+#include "Layouts.h"
+#include "LinkMessages.h"
+#include "WindowMessages.h"
+
+#include <QComboBox>
+
+namespace okran {
+
+bool TForm1::adapterFree() {
+    if (link_->CurrentOperation() != AdapterOperation::Transfer) return true;
+    showNotice(linkNotice(LinkMessage::AdapterInUse));
+    return false;
+}
+
+void TForm1::readChip(ChipKind kind) {
+    if (!adapterFree()) return;
+    if (!AskSaveChanges()) return;
+    HasFileName = false;
+    if (kind == ChipKind::DS1995 || kind == ChipKind::DS1996) ds1995Form = kind == ChipKind::DS1995;
+
+    const ReadResult read = chips_->read(kind); // ends a running reader mode first
+    if (!read.succeeded()) {
+        if (kind == ChipKind::DS1995) ds1995Form = false;
+        finishDeferredClose();
+        return;
+    }
+
+    LoadContext context;
+    context.continueAfterDamage = [this] {
+        return prompts_.askNotice(windowNotice(WindowMessage::DamagedData), language(),
+                                  Prompts::Buttons::OkCancel) == Prompts::Answer::Ok;
+    };
+    // typeName := the selected entry's text, then the type's loader.
+    const ImageDecodeStatus status =
+        decodeChipImage(selectedType(), kind, read.image, model_, context);
+    switch (status) {
+    case ImageDecodeStatus::Aborted:
+        // The image file stays for the user; nothing of this chip may be written or saved.
+        applyCommands(this, declinedLoadCommands());
+        break;
+    case ImageDecodeStatus::NoLayout:
+        // The selected type does not live on this chip (its read is not offered).
+        chips_->folder().remove(read.file);
+        break;
+    case ImageDecodeStatus::Ok:
+        showPage(pageOfSelectedType());
+        chips_->folder().remove(read.file);
+        // An EEPROM read is unsaved data; an iButton read counts as saved.
+        DataModified = kind == ChipKind::C24C16 || kind == ChipKind::C24C64;
+        break;
+    }
+    finishDeferredClose();
+}
+
+void TForm1::writeChip(ChipKind kind, const std::optional<ChipImage>& image) {
+    if (!adapterFree()) return;
+    chips_->write(kind, image);
+    finishDeferredClose();
+}
+
+void TForm1::copyChip(ChipKind kind) {
+    if (!adapterFree()) return;
+    chips_->copy(kind);
+    finishDeferredClose();
+}
+
+void TForm1::READ24c16Execute() {
+    readChip(ChipKind::C24C16);
+}
+
+void TForm1::READ24c64Execute() {
+    readChip(ChipKind::C24C64);
+}
+
+void TForm1::ReadDS1995Execute() {
+    readChip(ChipKind::DS1995);
+}
+
+void TForm1::ReadDS1996Execute() {
+    readChip(ChipKind::DS1996);
+}
+
+void TForm1::Write24c16Execute() {
+    // A type without a 24C16 saver sends the image file as it stands.
+    writeChip(ChipKind::C24C16, saveImage(selectedType(), ChipKind::C24C16, model_));
+}
+
+void TForm1::Write24c64Execute() {
+    // Only the types that live on a 24C64 write one; for the others the command does nothing.
+    const std::optional<ChipImage> image = saveImage(selectedType(), ChipKind::C24C64, model_);
+    if (image) writeChip(ChipKind::C24C64, image);
+}
+
+void TForm1::WriteDS1996Execute() {
+    // A TD8 model is written in the DS1996 layout whatever chip it came from and whatever
+    // type is selected.
+    writeChip(ChipKind::DS1996, saveLayout(LayoutId::IButton96, model_));
+}
+
+void TForm1::N24C161Click() {
+    copyChip(ChipKind::C24C16);
+}
+
+void TForm1::N24C321Click() {
+    copyChip(ChipKind::C24C32);
+}
+
+void TForm1::N24C641Click() {
+    copyChip(ChipKind::C24C64);
+}
+
+void TForm1::DS19961Click() {
+    copyChip(ChipKind::DS1996);
+}
+
+} // namespace okran

@@ -1,0 +1,17 @@
+#pragma once
+// Prompts for a run that nobody watches (OKRAN_KX21_PROMPTS=stderr): every message goes to
+// standard error as "caption: text" and gets its safe answer (OK, or the last button offered:
+// No or Cancel); file dialogs are cancelled.
+
+#include "Prompts.h"
+
+namespace okran {
+
+class StreamPrompts : public Prompts {
+public:
+    Answer ask(const QString& caption, const QString& text, Icon icon, Buttons buttons) override;
+    FileChoice openFile(const FileDialog&) override { return {}; }
+    FileChoice saveFile(const FileDialog&) override { return {}; }
+};
+
+} // namespace okran

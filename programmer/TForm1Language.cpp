@@ -1,0 +1,35 @@
+// The language list, the sound switch and the about box of the main window.
+#include "AboutBox.h"
+#include "IniSettings.h"
+#include "LanguagePictures.h"
+#include "TForm1.h"
+#include "WindowTexts.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+
+namespace okran {
+
+void TForm1::ComboBox1Change(int index) {
+    LanguageFlag = index == 0 ? 0 : 1;
+    ApplyLanguage(); // also drops a file name from the caption
+    writeIniInt(QStringLiteral("lang.ini"), QStringLiteral("language"), QStringLiteral("selected"),
+                LanguageFlag);
+}
+
+void TForm1::ApplyLanguage() {
+    applyWindowTexts(this, LanguageFlag);
+    Image1->setPixmap(languagePicture(LanguageFlag));
+}
+
+void TForm1::N2Click() {
+    SoundEnabled = N2->isChecked();
+}
+
+void TForm1::N6Click() {
+    TAboutBox box(LanguageFlag, this);
+    box.exec();
+}
+
+} // namespace okran

@@ -1,0 +1,20 @@
+#pragma once
+// The main window's own messages (those of the link and the transfers live with them).
+
+#include "Message.h"
+
+namespace okran {
+
+enum class WindowMessage {
+    SaveChanges, // Yes / No / Cancel before data are replaced, the type changes or the window
+                 // closes
+    DamagedData, // OK / Cancel when a DS1995's header does not check
+};
+
+const Message& windowMessage(WindowMessage id);
+
+inline Notice windowNotice(WindowMessage id) {
+    return Notice{&windowMessage(id), {}};
+}
+
+} // namespace okran

@@ -1,0 +1,157 @@
+#include "WindowTexts.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QWidget>
+
+namespace okran {
+namespace {
+
+constexpr TextProperty C = TextProperty::Caption;
+constexpr TextProperty H = TextProperty::Hint;
+
+void setCaption(QObject* control, const QString& text) {
+    if (auto* menu = qobject_cast<QMenu*>(control))
+        menu->setTitle(text);
+    else if (auto* action = qobject_cast<QAction*>(control))
+        action->setText(text);
+    else if (auto* label = qobject_cast<QLabel*>(control))
+        label->setText(text);
+    else if (auto* button = qobject_cast<QAbstractButton*>(control))
+        button->setText(text);
+    else if (auto* widget = qobject_cast<QWidget*>(control))
+        widget->setWindowTitle(text);
+}
+
+} // namespace
+
+const std::vector<WindowText>& windowTexts() {
+    static const std::vector<WindowText> texts = {
+        {"TForm1", C, "Программа OKRAN_KX21", "Program OKRAN_KX21"},
+        {"Label30", C, "язык", "language"},
+        {"MFile", C, "Файл", "File"},
+        {"MCmd", C, "Действия", "Commands"},
+        {"N1", C, "Преобразование", "Convert"},
+        {"MCfg", C, "Конфигурация", "Configuration"},
+        {"N6", C, "О программе", "About"},
+        {"MExit", C, "Выход", "Exit"},
+        {"MFile_New", C, "Новый", "New"},
+        {"MFile_Open", C, "Открыть", "Open"},
+        {"MFile_Save", C, "Сохранить", "Save"},
+        {"N3", C, "Сохранить как...", "Save As"},
+        {"N4", C, "Печать", "Print"},
+        {"MFile_Exit", C, "Выход", "Exit"},
+        {"MCmd_Read", C, "Читать микросхему", "Read chip"},
+        {"MCmd_Write", C, "Записать микросхему", "Write chip"},
+        {"MCmd_Copy", C, "Копировать микросхему", "Copy chip"},
+        {"N5", C, "Заполнить инд.коды", "Fill ind. codes"},
+        {"N2", C, "Звук", "Sound"},
+        {"ToolButton1", H, "Создать файл", "Create file"},
+        {"ToolButton2", H, "Открыть файл", "Open file"},
+        {"ToolButton3", H, "Записать файл", "Write file"},
+        {"ToolButton5", H, "Чтение ключей OKRAN-ТХ", "Reading keys OKRAN-TX"},
+        {"ToolButton6", H, "Чтение ключей OKRAN-RX", "Reading keys OKRAN-RX"},
+        {"ToolButton8", H, "Звуковой сигнал", "Sound effects"},
+        {"ToolButton10", H, "Выход", "Exit"},
+        {"CB2", H, "Изменение времени открытого состояния замка (выбрано - 1сек/ пусто -  5сек)",
+         "Change unlock time (selected - 1sec/ deselected -  5sec)"},
+        {"CB3", H,
+         "Разрешение или запрет звуковой сигнализации в УКП квартир при использовании DS1990A "
+         "(выбрано - запрещено, пусто - разрешено)",
+         "Enable/Disable beep at subscriber device to signal DS1990A use(selected - disabled, "
+         "deselected - enabled)"},
+        {"CB4", H, "Использование спецключа DS1991 (выбрано - разрешено/ пусто - запрещено)",
+         "Using key DS1991 (selected - enabled/ deselected - disabled)"},
+        {"CB5", H,
+         "Разрешение/запрет индивидуальных кодов доступа (для всех квартир) выбрано - "
+         "разрешено/ пусто - запрещено",
+         "Enable/disable individual access codes (for all apartments) selected - enabled/ "
+         "deselected - disabled"},
+        {"CB6", H, "Кол-во цифр в индивидуальном коде доступа (выбрано - 3 /пусто - 4)",
+         "Quantity digits in individual access code (selected - 3 /deselected - 4)"},
+        {"CB7", H, "Разрешение/запрет общего кода доступа (выбрано - разрешено/ пусто - запрещено)",
+         "Enable/disable general access code (selected - enabled/ deselected - disabled)"},
+        {"CB8", H, "Кол-во цифр в общем коде доступа (выбрано - 3/пусто - 4)",
+         "Quantity of digits in general access code (selected - 3/deselected - 4)"},
+        {"MaskEdit1", H, "Изменение пароля входа в режим сервисных установок",
+         "Change service password"},
+        {"CheckBox6", H,
+         " программирование ключей с трубки (выбрано - разрешено/пусто - запрещено)",
+         "keys memorizing using subscriber device (selected - enabled/deselected - disabled)"},
+        {"CheckBox7", H, "приоритет (выбрано - высший приоритет/пусто - низший)",
+         "priority (selected - high/deselected - low)"},
+        {"CheckBox8", H, "тип замка (выбрано - ML/пусто - EL)",
+         "lock type (selected - ML/deselected - EL)"},
+        {"CheckBox9", H,
+         "Поквартирная/сплошная организация списка (выбрано - поквартирная/ пусто - сплошная)",
+         "apartment/continuous list mode (selected - apartment list mode/ deselected - "
+         "continuous)"},
+        {"CheckBox11", H,
+         "Разрешение или запрет звуковой сигнализации в УКП квартир при использовании "
+         "DS1990A(выбрано - запрещено, пусто - разрешено)",
+         "Enable/disable beep at subscriber device to signal DS1990A use(selected - disabled, "
+         "deselected - enabled)"},
+        {"CheckBox13", H,
+         "Разрешение/запрет индивидуальных кодов доступа (для всех квартир, выбрано - "
+         "разрешено, пусто - запрещено)",
+         "Enable/disable individual access codes (for all apartments, selected - enabled, "
+         "deselected - disabled)"},
+        {"CheckBox15", H,
+         "Разрешение/запрет общего кода доступа (выбрано - разрешено, пусто - запрещено)",
+         "Enable/disable general access code (selected - enabled, deselected - disabled)"},
+        {"CheckBox16", H, "Приоритет устройства (выбрано - А, пусто - В)",
+         "Priority (selected - A, deselected - B)"},
+        {"MaskEdit8", H, "Изменение пароля входа в режим сервисных установок",
+         "Change service password"},
+        {"MaskEdit9", H, "Изменение пароля входа в режим системных установок",
+         "Change system password"},
+        {"CB72", H,
+         "Разрешение или запрет звуковой сигнализации в УКП квартир при использовании DS1990A "
+         "(выбрано - запрещено, пусто - разрешено)",
+         "Enable/disable beep at subscriber device to signal DS1990A use(selected - disabled, "
+         "deselected - enabled)"},
+        {"CB74", H, "Использование спецключа DS1991 (выбрано - разрешено/ пусто - запрещено)",
+         "Using key DS1991 (selected - enabled/ deselected - disabled)"},
+        {"CB77", H,
+         "Разрешение/запрет индивидуальных кодов доступа (для всех квартир) выбрано - "
+         "разрешено/ пусто - запрещено",
+         "Enable/disable individual access codes (for all apartments, selected - enabled, "
+         "deselected - disabled)"},
+        {"CB70", H, "Тип замка (выбрано-EML / невыбрано-ML)",
+         "lock type (selected - ML/deselected - EL)"},
+        {"CB79", H,
+         "Разрешение/запрет общего кода доступа (выбрано - разрешено/ пусто - запрещено)",
+         "Enable/disable general access code (selected - enabled, deselected - disabled)"},
+        {"MaskEdit14", H, "Изменение пароля входа в режим сервисных установок",
+         "Change service password"},
+    };
+    return texts;
+}
+
+void setHint(QObject* control, const QString& hint) {
+    if (auto* action = qobject_cast<QAction*>(control)) {
+        action->setToolTip(hint);
+        action->setStatusTip(hint);
+    } else if (auto* widget = qobject_cast<QWidget*>(control)) {
+        widget->setToolTip(hint);
+        widget->setStatusTip(hint);
+    }
+}
+
+void applyWindowTexts(QObject* window, int languageFlag) {
+    for (const WindowText& entry : windowTexts()) {
+        QObject* control = window->objectName() == QLatin1String(entry.control)
+                               ? window
+                               : window->findChild<QObject*>(QLatin1String(entry.control));
+        if (!control) continue;
+        const QString text = QString::fromUtf8(languageFlag == 0 ? entry.russian : entry.english);
+        if (entry.property == TextProperty::Caption)
+            setCaption(control, text);
+        else
+            setHint(control, text);
+    }
+}
+
+} // namespace okran

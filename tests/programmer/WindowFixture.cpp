@@ -1,0 +1,109 @@
+#include "WindowFixture.h"
+
+#include "IniSettings.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFile>
+#include <QMenu>
+#include <QWidget>
+
+namespace okran::test {
+
+using namespace std::chrono_literals;
+
+namespace {
+
+StartOptions testOptions(const QTemporaryDir& images) {
+    StartOptions options;
+    options.timing = fastTiming(30ms);
+    options.imageFolder = ImageFolder(images.path().toStdString());
+    return options;
+}
+
+} // namespace
+
+Window::Window(std::optional<emu::Chip> chip) {
+    emulator = std::make_unique<emu::PtyEmulator>();
+    if (chip) emulator->insertChip(*chip);
+    std::string error;
+    if (!emulator->start(&error)) qFatal("emulator: %s", error.c_str());
+    form = std::make_unique<TForm1>(prompts,
+                                    DiscoveryResult{DiscoveryStatus::Found, emulator->portPath()},
+                                    testOptions(images));
+    form->show();
+    if (!QTest::qWaitForWindowExposed(form.get())) qWarning("window not exposed");
+}
+
+Window::Window(const DiscoveryResult& discovery) {
+    form = std::make_unique<TForm1>(prompts, discovery, testOptions(images));
+    if (form->started()) {
+        form->show();
+        if (!QTest::qWaitForWindowExposed(form.get())) qWarning("window not exposed");
+    }
+}
+
+Window::~Window() {
+    if (form) form->DataModified = false; // no save question on the way out
+    form.reset();
+    emulator.reset();
+}
+
+void storeLanguage(std::optional<int> flag) {
+    if (flag)
+        writeIniInt(QStringLiteral("lang.ini"), QStringLiteral("language"),
+                    QStringLiteral("selected"), *flag);
+    else
+        QFile::remove(settingsFilePath(QStringLiteral("lang.ini")));
+}
+
+std::optional<int> storedLanguage() {
+    const int missing = -12345;
+    const int value = readIniInt(QStringLiteral("lang.ini"), QStringLiteral("language"),
+                                 QStringLiteral("selected"), missing);
+    if (value == missing) return std::nullopt;
+    return value;
+}
+
+void pickWithKeys(QWidget* combo, int from, int to) {
+    combo->setFocus();
+    for (int i = from; i < to; ++i)
+        QTest::keyClick(combo, Qt::Key_Down);
+    for (int i = from; i > to; --i)
+        QTest::keyClick(combo, Qt::Key_Up);
+}
+
+void clickMenuItem(QMenu* menu, QAction* item) {
+    menu->popup(QPoint(10, 10));
+    if (!QTest::qWaitForWindowExposed(menu)) qWarning("menu not exposed");
+    const QRect place = menu->actionGeometry(item);
+    QTest::mouseMove(menu, place.center());
+    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, place.center());
+    menu->hide();
+}
+
+bool isEnabled(QObject* window, const char* control) {
+    QObject* found = window->findChild<QObject*>(QLatin1String(control));
+    if (auto* action = qobject_cast<QAction*>(found)) return action->isEnabled();
+    if (auto* widget = qobject_cast<QWidget*>(found)) return widget->isEnabled();
+    qFatal("no control %s", control);
+    return false;
+}
+
+QString enabledStates(QObject* window, const QStringList& controls) {
+    QStringList lines;
+    for (const QString& name : controls)
+        lines << name + QLatin1Char('=') +
+                     (isEnabled(window, name.toLatin1().constData()) ? QLatin1Char('1')
+                                                                     : QLatin1Char('0'));
+    return lines.join(QLatin1Char(' '));
+}
+
+QStringList shownTexts(const ScriptedPrompts& prompts) {
+    QStringList texts;
+    for (const auto& box : prompts.shown)
+        texts << box.text;
+    return texts;
+}
+
+} // namespace okran::test

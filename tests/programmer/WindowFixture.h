@@ -1,0 +1,68 @@
+#pragma once
+// The real main window for Qt tests: scripted prompts, a throw-away settings folder and image
+// folder, and, when asked, an emulated adapter on a pseudo-terminal with short time-outs.
+
+#include "LinkTestSupport.h"
+#include "PtyEmulator.h"
+#include "ScriptedPrompts.h"
+#include "TForm1.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+class QMenu;
+class QAction;
+
+namespace okran::test {
+
+class Window {
+public:
+    // A window on the emulator (started with `chip` when given).
+    explicit Window(std::optional<emu::Chip> chip = std::nullopt);
+    // A window whose start found `discovery`; no emulator.
+    explicit Window(const DiscoveryResult& discovery);
+    ~Window();
+
+    TForm1& operator*() { return *form; }
+    TForm1* operator->() { return form.get(); }
+
+    ScriptedPrompts prompts;
+    QTemporaryDir images;
+    std::unique_ptr<emu::PtyEmulator> emulator;
+    std::unique_ptr<TForm1> form;
+};
+
+// Writes "lang.ini" with `flag`, or removes it for std::nullopt.
+void storeLanguage(std::optional<int> flag);
+std::optional<int> storedLanguage();
+
+// Picks an entry of a combo box with the keyboard, as a user does (each step is a real key
+// event, so the box's activated signal runs its handler).
+void pickWithKeys(QWidget* combo, int from, int to);
+
+// Clicks `item` of `menu` with the mouse in the open menu.
+void clickMenuItem(QMenu* menu, QAction* item);
+
+// The controls a command row names that are enabled, as "name=0/1" lines for readable
+// failures.
+QString enabledStates(QObject* window, const QStringList& controls);
+bool isEnabled(QObject* window, const char* control);
+
+// The ids of the messages shown (their English text when the id is unknown to the prompts).
+QStringList shownTexts(const ScriptedPrompts& prompts);
+
+} // namespace okran::test
+
+// main() of a window test: offscreen, with the settings ("lang.ini") in a folder of its own.
+#define OKRAN_WINDOW_TEST_MAIN(TestClass)                                                          \
+    int main(int argc, char** argv) {                                                              \
+        qputenv("QT_QPA_PLATFORM", "offscreen");                                                   \
+        QTemporaryDir config;                                                                      \
+        qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());                                   \
+        QApplication app(argc, argv);                                                              \
+        TestClass test;                                                                            \
+        return QTest::qExec(&test, argc, argv);                                                    \
+    }
