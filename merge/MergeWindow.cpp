@@ -13,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPoint>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QStatusBar>
@@ -28,6 +29,8 @@ constexpr int kVersionLength = 8;
 constexpr int kButtonHeight = 39;
 constexpr int kListWidth = 145;
 constexpr int kCountWidth = 80;
+// Where the window first appears; its size follows its contents.
+constexpr QPoint kStartPosition{372, 240};
 
 template <class Widget> Widget* named(Widget* widget, const char* name) {
     widget->setObjectName(QString::fromLatin1(name));
@@ -116,6 +119,7 @@ TForm1::TForm1(Prompts& prompts, QWidget* parent)
       prompts_(prompts) {
     setObjectName(QStringLiteral("Form1"));
     buildControls();
+    move(kStartPosition);
 
     language_ = readIniInt(q(kLanguageFile), q(kLanguageSection), q(kLanguageKey), 1) == 0
                     ? Language::Russian
