@@ -2,6 +2,7 @@
 
 #include "DigitCoding.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -104,6 +105,7 @@ enum class FieldValue {
     LockOpenTime,
     VolumeLevel,
     ConciergeApartment,
+    Unbound, // a spin edit that follows no field; it starts at its minimum
 };
 
 enum class FieldFormat {
@@ -155,6 +157,11 @@ struct TableDef {
     std::vector<SlotBlock> blocks;
 };
 
+struct LabelDef {
+    const char* control;
+    Texts text;
+};
+
 struct PageDef {
     const char* id;
     std::vector<FieldDef> fields;
@@ -162,6 +169,9 @@ struct PageDef {
     Texts group;
     std::vector<OptionDef> options;
     std::vector<TableDef> tables;
+    const char* focusControl = "";
+    std::vector<LabelDef> labels = {};
+    bool groupVisible = true;
 };
 
 const Texts kNoText{"", ""};
@@ -237,10 +247,12 @@ const PageDef kApartmentPage{"TabSheet1",
                              kConfiguration,
                              {kLockType16, kBeep16, kUnlockTime16, kIndividualCodes16,
                               kIndividualDigits16, kGeneralCode16, kGeneralDigits16},
-                             {apartmentTable("SGrid1", 100, 6, 100)}};
+                             {apartmentTable("SGrid1", 100, 6, 100)},
+                             "MaskEdit1"};
 
 // Type 1 hides the whole configuration group.
-const PageDef kZeb51Page{"TabSheet1", kPasswordFields16, "", kNoText, {}, kApartmentPage.tables};
+const PageDef kZeb51Page{"TabSheet1", kPasswordFields16,     "",         kNoText,
+                         {},          kApartmentPage.tables, "MaskEdit1"};
 
 // Type 9: no CB4; the system keys and the lock time and volume.
 const PageDef kSystemKeyPage{"TabSheet1",
@@ -260,13 +272,21 @@ const PageDef kSystemKeyPage{"TabSheet1",
                                FieldValue::VolumeLevel,
                                FieldFormat::Number,
                                1,
-                               9}},
+                               9},
+                              {"CSpinEdit7",
+                               "Label34",
+                               {"concierge", "Консьерж"},
+                               FieldValue::Unbound,
+                               FieldFormat::Number,
+                               1,
+                               400}},
                              "GroupBox3",
                              kConfiguration,
                              {kLockType16, kBeep16, kIndividualCodes16, kIndividualDigits16,
                               kGeneralCode16, kGeneralDigits16},
                              {apartmentTable("SGrid1", 100, 6, 100),
-                              extraKeyTable("StringGrid1", "Label31", kSystemKeys, 5)}};
+                              extraKeyTable("StringGrid1", "Label31", kSystemKeys, 5)},
+                             "MaskEdit1"};
 
 const PageDef kKeyList16Page{
     "TabSheet2",
@@ -279,7 +299,8 @@ const PageDef kKeyList16Page{
     kNoText,
     {},
     {keyListTable("SGrid2", "Label8", {"Individual keys", "Индивидуальные ключи"}, 134),
-     extraKeyTable("SGrid3", "Label6", {"Guard keys", "Ключи охраны"}, 7)}};
+     extraKeyTable("SGrid3", "Label6", {"Guard keys", "Ключи охраны"}, 7)},
+    "Edit2"};
 
 const PageDef kKeyList64Page{
     "TabSheet8",
@@ -292,45 +313,49 @@ const PageDef kKeyList64Page{
     kNoText,
     {},
     {keyListTable("SGrid11", "Label28", {"LOR3x-4450", "LOR3x-4450"}, 536),
-     extraKeyTable("SGrid12", "Label27", {"guard keys", "ключи охраны"}, 28)}};
+     extraKeyTable("SGrid12", "Label27", {"guard keys", "ключи охраны"}, 28)},
+    "Edit4"};
 
-const PageDef kConciergePage{"TabSheet3",
-                             {{"MaskEdit7",
-                               "Label11",
-                               {"apartment number for concierge call", "Номер квартиры консьержа"},
-                               FieldValue::AuxByte,
-                               FieldFormat::TwoDigits},
-                              {"Edit3",
-                               "Label14",
-                               {"Master-key", "Мастер-ключ"},
-                               FieldValue::MasterKey,
-                               FieldFormat::KeyText},
-                              {"CSpinEdit1",
-                               "Label2",
-                               {"unlocked state, sec", "Установка времени открывания замка, сек"},
-                               FieldValue::CommonCode,
-                               FieldFormat::Number,
-                               1,
-                               12}},
-                             "GroupBox2",
-                             kConfiguration,
-                             {{"CheckBox6", 2, &kHandsetKeysCaptions},
-                              {"CheckBox7", 1, &kPriorityCaptions},
-                              {"CheckBox8", 0, &kLockTypeZeb64Captions}},
-                             {{"SGrid5",
-                               "",
-                               kNoText,
-                               kApartmentCorner,
-                               false,
-                               kKeyHeader,
-                               true,
-                               30,
-                               40,
-                               40,
-                               1,
-                               1,
-                               KeySource::Keys,
-                               {{0, 40, 0, 30, 0}}}}};
+const PageDef kConciergePage{
+    "TabSheet3",
+    {{"MaskEdit7",
+      "Label11",
+      {"apartment number for concierge call", "Номер квартиры консьержа"},
+      FieldValue::AuxByte,
+      FieldFormat::TwoDigits},
+     {"Edit3",
+      "Label14",
+      {"Master-key", "Мастер-ключ"},
+      FieldValue::MasterKey,
+      FieldFormat::KeyText},
+     {"CSpinEdit1",
+      "Label2",
+      {"unlocked state, sec", "Установка времени открывания замка, сек"},
+      FieldValue::CommonCode,
+      FieldFormat::Number,
+      1,
+      12}},
+    "GroupBox2",
+    kConfiguration,
+    {{"CheckBox6", 2, &kHandsetKeysCaptions},
+     {"CheckBox7", 1, &kPriorityCaptions},
+     {"CheckBox8", 0, &kLockTypeZeb64Captions}},
+    {{"SGrid5",
+      "",
+      kNoText,
+      kApartmentCorner,
+      false,
+      kKeyHeader,
+      true,
+      30,
+      40,
+      40,
+      1,
+      1,
+      KeySource::Keys,
+      {{0, 40, 0, 30, 0}}}},
+    "",
+    {{"GroupBox4", {"System area", "Системная область"}}, {"Label29", {"ZEB64", "ZEB64"}}}};
 
 const PageDef kDoubleApartmentPage{
     "TabSheet4",
@@ -344,7 +369,10 @@ const PageDef kDoubleApartmentPage{
     "GroupBox1",
     kConfiguration,
     {{"CB12", 4, &kDs1991Zeb66Captions, Enabling::Always, false}},
-    {apartmentTable("SGrid4", 200, 6, 200)}};
+    {apartmentTable("SGrid4", 200, 6, 200)},
+    "MaskEdit6",
+    {},
+    false};
 
 // 200 apartments, then 100 unlabelled rows with the rest of the 1800 keys.
 const PageDef kIButton96Page{
@@ -359,10 +387,32 @@ const PageDef kIButton96Page{
      {"CheckBox13", 3, &kIndividualCodesCaptions},
      {"CheckBox15", 1, &kGeneralCodeCaptions},
      {"CheckBox16", 0, &kDevicePriorityCaptions}},
-    {apartmentTable("SGrid6", 200, 6, 300)}};
+    {apartmentTable("SGrid6", 200, 6, 300)},
+    "MaskEdit8"};
 
-// The DS1995 form's boxes carry the DS1996 form's captions by state: their form captions are
-// Russian only, and the one of the beep box says "enabled" while a checked box means disabled.
+// The DS1995 form's boxes keep one caption whatever their state. The form has them in Russian
+// only; in English they read as the DS1996 form's box of the same bit reads in the state the
+// Russian caption names. The beep box says "enabled" although a checked box means disabled, as
+// the controller's own form has it.
+const CaptionPair kFixedListOrderCaptions{
+    {"apartment numbers order", "Поквартирная организация списка"},
+    {"apartment numbers order", "Поквартирная организация списка"}};
+const CaptionPair kFixedBeepCaptions{
+    {"enable beep at subscriber device to signal DS1990A use",
+     "Разрешена звуковая сигнализация в УКП квартир при использовании DS1990A"},
+    {"enable beep at subscriber device to signal DS1990A use",
+     "Разрешена звуковая сигнализация в УКП квартир при использовании DS1990A"}};
+const CaptionPair kFixedIndividualCodesCaptions{
+    {"enable individual access codes (for all ap.)",
+     "Разрешение индивидуальных кодов доступа для всех квартир"},
+    {"enable individual access codes (for all ap.)",
+     "Разрешение индивидуальных кодов доступа для всех квартир"}};
+const CaptionPair kFixedGeneralCodeCaptions{
+    {"enable general access code", "Разрешение общего кода доступа"},
+    {"enable general access code", "Разрешение общего кода доступа"}};
+const CaptionPair kFixedDevicePriorityCaptions{{"priority - A", "Приоритет устройства - А"},
+                                               {"priority - A", "Приоритет устройства - А"}};
+
 const PageDef kIButton95Page{
     "TabSheet6",
     {{"MaskEdit11", "Label16", kServicePassword, FieldValue::ServicePassword},
@@ -370,12 +420,13 @@ const PageDef kIButton95Page{
      {"MaskEdit13", "Label18", kGeneralCode, FieldValue::CommonCode}},
     "GroupBox6",
     kConfiguration,
-    {{"CheckBox1", 7, &kListOrderCaptions, Enabling::Never},
-     {"CheckBox2", 5, &kBeepCaptions},
-     {"CheckBox3", 3, &kIndividualCodesCaptions},
-     {"CheckBox4", 1, &kGeneralCodeCaptions},
-     {"CheckBox5", 0, &kDevicePriorityCaptions}},
-    {apartmentTable("StringGrid2", 100, 4, 100)}};
+    {{"CheckBox1", 7, &kFixedListOrderCaptions, Enabling::Never},
+     {"CheckBox2", 5, &kFixedBeepCaptions},
+     {"CheckBox3", 3, &kFixedIndividualCodesCaptions},
+     {"CheckBox4", 1, &kFixedGeneralCodeCaptions},
+     {"CheckBox5", 0, &kFixedDevicePriorityCaptions}},
+    {apartmentTable("StringGrid2", 100, 4, 100)},
+    "MaskEdit11"};
 
 // Keys 1 to 6 and 7 to 12 of apartments 0 to 99 and 100 to 199 lie in four blocks of slots.
 const PageDef kZeb52rPage{
@@ -425,7 +476,8 @@ const PageDef kZeb52rPage{
       1,
       KeySource::Keys,
       {{0, 100, 0, 6, 0}, {0, 100, 6, 6, 600}, {100, 100, 0, 6, 1200}, {100, 100, 6, 6, 1800}}},
-     extraKeyTable("SGrid10", "Label20", kSystemKeys, 5)}};
+     extraKeyTable("SGrid10", "Label20", kSystemKeys, 5)},
+    "MaskEdit14"};
 
 const PageDef* pageDefFor(ControllerType type, bool ds1995Form) {
     switch (type) {
@@ -473,6 +525,8 @@ unsigned long fieldValue(const ControllerModel& model, FieldValue value) {
         return model.conciergeApartment;
     case FieldValue::MasterKey:
         break;
+    case FieldValue::Unbound:
+        break;
     }
     return 0;
 }
@@ -495,12 +549,17 @@ PageField fillField(const ControllerModel& model, const FieldDef& def) {
         field.kind = FieldKind::Edit;
         field.text = formatKeyText(model.masterKey);
         break;
-    case FieldFormat::Number:
+    case FieldFormat::Number: {
         field.kind = FieldKind::SpinEdit;
-        field.text = std::to_string(value);
-        field.inRange = value >= static_cast<unsigned long>(def.minimum) &&
-                        value <= static_cast<unsigned long>(def.maximum);
+        field.bound = def.value != FieldValue::Unbound;
+        const unsigned long number = field.bound ? value : def.minimum;
+        const auto minimum = static_cast<unsigned long>(def.minimum);
+        const auto maximum = static_cast<unsigned long>(def.maximum);
+        field.text = std::to_string(number);
+        field.inRange = number >= minimum && number <= maximum;
+        field.shown = static_cast<int>(std::clamp(number, minimum, maximum));
         break;
+    }
     }
     return field;
 }
@@ -580,10 +639,14 @@ std::optional<PageView> describePage(const ControllerModel& model, ControllerTyp
     if (!def) return std::nullopt;
     PageView view;
     view.id = def->id;
+    view.focusControl = def->focusControl;
     for (const FieldDef& field : def->fields)
         view.fields.push_back(fillField(model, field));
     view.optionGroupControl = def->groupControl;
     view.optionGroup = bilingual(def->group);
+    view.optionGroupVisible = def->groupVisible;
+    for (const LabelDef& label : def->labels)
+        view.labels.push_back({label.control, bilingual(label.text)});
     for (const OptionDef& option : def->options)
         view.options.push_back(fillOption(model, option));
     for (const TableDef& table : def->tables)

@@ -39,6 +39,12 @@ struct PageField {
     int minimum = 0;
     int maximum = 0;
     bool inRange = true;
+    // Spin edits: the value a spin edit can show, the model's value brought into the bounds
+    // (the model keeps its own value).
+    int shown = 0;
+    // False for a spin edit that follows no model field: the page leaves its value as the user
+    // set it, and `text` is its value at start.
+    bool bound = true;
 };
 
 struct PageOption {
@@ -66,14 +72,26 @@ struct PageTable {
 // True when any cell of the row holds a key or a code.
 bool rowHoldsData(const std::vector<PageCell>& row);
 
+// A caption of its own on the page (a group box or a label that names no field).
+struct PageLabel {
+    std::string control; // "GroupBox4"
+    BilingualText text;
+};
+
 struct PageView {
-    std::string id; // the tab page, "TabSheet1"
+    std::string id;           // the tab page, "TabSheet1"
+    std::string focusControl; // takes the focus once the page is shown; empty for none
     std::vector<PageField> fields;
+    std::vector<PageLabel> labels;
     std::string optionGroupControl; // empty when the page shows no options
     BilingualText optionGroup;
+    bool optionGroupVisible = true;
     std::vector<PageOption> options;
     std::vector<PageTable> tables;
 };
+
+// A control of a page that the view of a type does not name is hidden on that page (type 1's
+// configuration group, type 9's system keys on the others).
 
 // The page of `type` for `model`; `ds1995Form` picks the DS1995 page of type 5. nullopt for a
 // type outside the type list.

@@ -1,9 +1,10 @@
 #include "ControllerPage.h"
+#include "TabSheet1.h"
 
 namespace okran {
 namespace {
 
-// Placeholder until the pages are built: an empty page with the sheet's name.
+// A page that shows nothing: TabSheet9, and the pages still to come.
 class EmptyPage : public ControllerPage {
 public:
     using ControllerPage::ControllerPage;
@@ -13,6 +14,12 @@ public:
 } // namespace
 
 ControllerPage* createPage(int number, QWidget* parent) {
+    switch (number) {
+    case 1:
+        return new TabSheet1(parent);
+    default:
+        break;
+    }
     auto* page = new EmptyPage(parent);
     page->setObjectName(QStringLiteral("TabSheet%1").arg(number));
     return page;

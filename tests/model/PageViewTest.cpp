@@ -297,6 +297,87 @@ TEST(PageView, FieldsShowTheirValueInTheFormatOfTheirControl) {
     }
 }
 
+TEST(PageView, SpinEditsShowTheModelValueBroughtIntoTheirBounds) {
+    const struct {
+        ControllerType type;
+        const char* control;
+        void (*set)(ControllerModel&);
+        int shown;
+    } cases[] = {
+        {3, "CSpinEdit1", [](ControllerModel& m) { m.commonCode = 255; }, 12},
+        {3, "CSpinEdit1", [](ControllerModel& m) { m.commonCode = 0; }, 1},
+        {3, "CSpinEdit1", [](ControllerModel& m) { m.commonCode = 0xFFFF; }, 12},
+        {6, "CSpinEdit3", [](ControllerModel& m) { m.conciergeApartment = 0x00FFFFFF; }, 199},
+        {6, "CSpinEdit3", [](ControllerModel& m) { m.conciergeApartment = 0xFFFFFFFF; }, 199},
+        {6, "CSpinEdit3", [](ControllerModel& m) { m.conciergeApartment = 0; }, 0},
+        {6, "CSpinEdit2", [](ControllerModel& m) { m.lockOpenTime = 255; }, 20},
+        {6, "CSpinEdit4", [](ControllerModel& m) { m.volumeLevel = 0xFF; }, 9},
+        {6, "CSpinEdit4", [](ControllerModel& m) { m.volumeLevel = 4; }, 4},
+        {9, "CSpinEdit5", [](ControllerModel& m) { m.lockOpenTime = 0; }, 1},
+        {9, "CSpinEdit6", [](ControllerModel& m) { m.volumeLevel = 0xFF; }, 9},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("type ") + std::to_string(c.type) + " " + c.control);
+        ControllerModel model = programStartModel();
+        resetModel(model, c.type);
+        c.set(model);
+        const PageView view = pageOf(model, c.type);
+        const PageField* field = fieldNamed(view, c.control);
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(field->shown, c.shown);
+        EXPECT_TRUE(field->bound);
+    }
+}
+
+TEST(PageView, ZEB52SConciergeSpinEditFollowsNoField) {
+    ControllerModel model = programStartModel();
+    model.conciergeApartment = 57;
+    const PageView view = pageOf(model, 9);
+    const PageField* concierge = fieldNamed(view, "CSpinEdit7");
+    ASSERT_NE(concierge, nullptr);
+    EXPECT_FALSE(concierge->bound);
+    EXPECT_EQ(concierge->text, "1");
+    EXPECT_EQ(concierge->maximum, 400);
+    EXPECT_EQ(concierge->labelControl, "Label34");
+    EXPECT_EQ(concierge->label.in(1), "concierge");
+    EXPECT_EQ(concierge->label.in(0), "Консьерж");
+}
+
+TEST(PageView, PagesNameTheirFocusGroupAndOwnCaptions) {
+    const struct {
+        ControllerType type;
+        bool ds1995;
+        const char* focus;
+        bool groupVisible;
+        std::vector<std::string> labels;
+    } cases[] = {
+        {0, false, "MaskEdit1", true, {}},
+        {1, false, "MaskEdit1", true, {}},
+        {9, false, "MaskEdit1", true, {}},
+        {2, false, "Edit2", true, {}},
+        {3, false, "", true, {"GroupBox4", "Label29"}},
+        {4, false, "MaskEdit6", false, {}},
+        {5, false, "MaskEdit8", true, {}},
+        {5, true, "MaskEdit11", true, {}},
+        {6, false, "MaskEdit14", true, {}},
+        {7, false, "Edit4", true, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("type " + std::to_string(c.type));
+        const PageView view = pageOf(programStartModel(), c.type, c.ds1995);
+        EXPECT_EQ(view.focusControl, c.focus);
+        EXPECT_EQ(view.optionGroupVisible, c.groupVisible);
+        std::vector<std::string> labels;
+        for (const auto& label : view.labels)
+            labels.push_back(label.control);
+        EXPECT_EQ(labels, c.labels);
+    }
+    const PageView zeb64 = pageOf(programStartModel(), 3);
+    EXPECT_EQ(zeb64.labels.at(0).text.in(1), "System area");
+    EXPECT_EQ(zeb64.labels.at(0).text.in(0), "Системная область");
+    EXPECT_EQ(zeb64.labels.at(1).text.in(0), "ZEB64");
+}
+
 TEST(PageView, FieldLabelsFollowTheirPage) {
     const PageView zeb64 = pageOf(programStartModel(), 3);
     EXPECT_EQ(fieldNamed(zeb64, "CSpinEdit1")->label.english, "unlocked state, sec");
@@ -375,9 +456,21 @@ TEST(PageView, OptionBoxesTakeTheirStateAndCaptionFromTheirBit) {
          "Приоритет устройства - В"},
         {5, true, 0x80, "CheckBox1", true, false, true, "apartment numbers order",
          "Поквартирная организация списка"},
+        // The DS1995 form's captions stay as its form has them, whatever the state.
         {5, true, 0x20, "CheckBox2", true, true, true,
-         "disable beep at subscriber device to signal DS1990A use",
-         "запрет звуковой сигнализации в УКП квартир при использовании DS1990A"},
+         "enable beep at subscriber device to signal DS1990A use",
+         "Разрешена звуковая сигнализация в УКП квартир при использовании DS1990A"},
+        {5, true, 0x00, "CheckBox2", false, true, true,
+         "enable beep at subscriber device to signal DS1990A use",
+         "Разрешена звуковая сигнализация в УКП квартир при использовании DS1990A"},
+        {5, true, 0x00, "CheckBox1", false, false, true, "apartment numbers order",
+         "Поквартирная организация списка"},
+        {5, true, 0x00, "CheckBox3", false, true, true,
+         "enable individual access codes (for all ap.)",
+         "Разрешение индивидуальных кодов доступа для всех квартир"},
+        {5, true, 0x00, "CheckBox4", false, true, true, "enable general access code",
+         "Разрешение общего кода доступа"},
+        {5, true, 0x00, "CheckBox5", false, true, true, "priority - A", "Приоритет устройства - А"},
         {6, false, 0x40, "CB70", true, true, true, "lock type - EL", "EML замок"},
         {6, false, 0x00, "CB74", false, true, true, "using key DS1991 - disable",
          "Использование спецключа DS1991 - запрещено"},

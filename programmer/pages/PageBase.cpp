@@ -1,0 +1,158 @@
+#include "PageBase.h"
+
+#include <QBoxLayout>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QScrollBar>
+#include <QSet>
+#include <QSignalBlocker>
+#include <QStyle>
+
+namespace okran {
+
+namespace {
+
+QString qtext(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+// A label's text, a group box's title or a check box's caption.
+void setCaption(QWidget* widget, const QString& text) {
+    if (auto* label = qobject_cast<QLabel*>(widget))
+        label->setText(text);
+    else if (auto* group = qobject_cast<QGroupBox*>(widget))
+        group->setTitle(text);
+    else if (auto* box = qobject_cast<QAbstractButton*>(widget))
+        box->setText(text);
+}
+
+} // namespace
+
+PageBase::PageBase(int number, QWidget* parent) : ControllerPage(parent) {
+    setObjectName(QStringLiteral("TabSheet%1").arg(number));
+}
+
+QLabel* PageBase::addLabel(const QString& name) {
+    auto* label = new QLabel(this);
+    label->setObjectName(name);
+    return add(label);
+}
+
+QCheckBox* PageBase::addCheckBox(const QString& name) {
+    auto* box = new QCheckBox(this);
+    box->setObjectName(name);
+    return add(box);
+}
+
+QGroupBox* PageBase::addGroupBox(const QString& name) {
+    auto* group = new QGroupBox(this);
+    group->setObjectName(name);
+    return add(group);
+}
+
+StringGrid* PageBase::addGrid(const QString& name, const std::vector<int>& widths) {
+    return add(new StringGrid(name, widths, this));
+}
+
+MaskEdit* PageBase::addMaskEdit(const QString& name, int positions) {
+    return add(new MaskEdit(name, positions, this));
+}
+
+LineEdit* PageBase::addLineEdit(const QString& name, bool readOnly) {
+    auto* edit = new LineEdit(name, this);
+    edit->setReadOnly(readOnly);
+    edit->setText(QStringLiteral("FF FF FF"));
+    edit->setFixedWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("FF FF FF WW")) + 12);
+    return add(edit);
+}
+
+SpinEdit* PageBase::addSpinEdit(const QString& name, int minimum, int maximum, int initial,
+                                bool typing) {
+    auto* spin = new SpinEdit(name, minimum, maximum, initial, this);
+    spin->setTypingEnabled(typing);
+    spin->setFixedWidth(spin->fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 40);
+    return add(spin);
+}
+
+void PageBase::fitWidthToColumns(StringGrid* grid, bool verticalScrollBar) {
+    int width = grid->sizeForRows(1).width();
+    if (verticalScrollBar) {
+        width += grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, grid);
+        grid->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    } else {
+        grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    }
+    grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    grid->setFixedWidth(width);
+}
+
+void PageBase::addField(QBoxLayout* layout, QLabel* label, QWidget* field) {
+    layout->addWidget(label);
+    layout->addWidget(field);
+    layout->addSpacing(4);
+}
+
+void PageBase::stackInGroup(QGroupBox* group, const std::vector<QWidget*>& boxes) {
+    auto* layout = new QVBoxLayout(group);
+    layout->setSpacing(2);
+    for (QWidget* box : boxes)
+        layout->addWidget(box);
+}
+
+QWidget* PageBase::firstFocus() const {
+    return control(focus_);
+}
+
+void PageBase::showView(const PageView& view, int languageFlag) {
+    QSet<QString> named;
+    auto name = [&named](const std::string& control) {
+        if (!control.empty()) named.insert(qtext(control));
+    };
+
+    for (const PageField& field : view.fields) {
+        name(field.control);
+        name(field.labelControl);
+        setCaption(control(qtext(field.labelControl)), qtext(field.label.in(languageFlag)));
+        QWidget* widget = control(qtext(field.control));
+        if (auto* mask = qobject_cast<MaskEdit*>(widget)) {
+            mask->showValue(qtext(field.text));
+        } else if (auto* spin = qobject_cast<SpinEdit*>(widget)) {
+            const QSignalBlocker blocker(spin);
+            spin->setRange(field.minimum, field.maximum);
+            if (field.bound) spin->setValue(field.shown);
+        } else if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+            edit->setText(qtext(field.text));
+        }
+    }
+
+    for (const PageLabel& label : view.labels) {
+        name(label.control);
+        setCaption(control(qtext(label.control)), qtext(label.text.in(languageFlag)));
+    }
+
+    if (view.optionGroupVisible) name(view.optionGroupControl);
+    setCaption(control(qtext(view.optionGroupControl)), qtext(view.optionGroup.in(languageFlag)));
+    for (const PageOption& option : view.options) {
+        if (option.visible) name(option.control);
+        auto* box = control<QAbstractButton>(qtext(option.control));
+        if (!box) continue;
+        const QSignalBlocker blocker(box);
+        box->setChecked(option.checked);
+        box->setEnabled(option.enabled);
+        box->setText(qtext(option.caption.in(languageFlag)));
+    }
+
+    for (const PageTable& table : view.tables) {
+        name(table.control);
+        name(table.captionControl);
+        setCaption(control(qtext(table.captionControl)), qtext(table.caption.in(languageFlag)));
+        if (auto* grid = control<StringGrid>(qtext(table.control))) grid->fill(table, languageFlag);
+    }
+
+    for (auto it = controls_.cbegin(); it != controls_.cend(); ++it)
+        it.value()->setHidden(!named.contains(it.key()));
+    focus_ = qtext(view.focusControl);
+}
+
+} // namespace okran

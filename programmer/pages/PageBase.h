@@ -1,0 +1,64 @@
+#pragma once
+// What every controller page shares: its controls registered by name, and the filling of
+// them from a page view. A page names its controls and lays them out; which of them a type
+// shows, their texts, states and captions come from the view alone. A control of the page
+// that the view does not name is hidden.
+
+#include "ControllerPage.h"
+#include "EditControls.h"
+#include "StringGrid.h"
+
+#include <QHash>
+
+#include <vector>
+
+class QBoxLayout;
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+
+namespace okran {
+
+class PageBase : public ControllerPage {
+    Q_OBJECT
+public:
+    PageBase(int number, QWidget* parent);
+
+    // Fills the page. No control emits a signal while it is filled (spin edits, check boxes,
+    // grids), so handlers connected to them see only what the user does.
+    void showView(const PageView& view, int languageFlag) override;
+    QWidget* firstFocus() const override;
+
+    // The control of this page named `name`, or nullptr.
+    QWidget* control(const QString& name) const { return controls_.value(name); }
+    template <class T> T* control(const QString& name) const {
+        return qobject_cast<T*>(control(name));
+    }
+
+protected:
+    template <class T> T* add(T* widget) {
+        controls_.insert(widget->objectName(), widget);
+        return widget;
+    }
+    QLabel* addLabel(const QString& name);
+    QCheckBox* addCheckBox(const QString& name);
+    QGroupBox* addGroupBox(const QString& name);
+    StringGrid* addGrid(const QString& name, const std::vector<int>& widths);
+    MaskEdit* addMaskEdit(const QString& name, int positions);
+    LineEdit* addLineEdit(const QString& name, bool readOnly);
+    SpinEdit* addSpinEdit(const QString& name, int minimum, int maximum, int initial, bool typing);
+
+    // A grid exactly as wide as its columns, with room for a vertical scroll bar when
+    // `verticalScrollBar` (which then shows when the rows do not fit).
+    static void fitWidthToColumns(StringGrid* grid, bool verticalScrollBar);
+    // A caption above its field, in `layout`.
+    static void addField(QBoxLayout* layout, QLabel* label, QWidget* field);
+    // The check boxes one under the other in their group.
+    static void stackInGroup(QGroupBox* group, const std::vector<QWidget*>& boxes);
+
+private:
+    QHash<QString, QWidget*> controls_;
+    QString focus_;
+};
+
+} // namespace okran
