@@ -1,0 +1,315 @@
+#include "editing/KeyPlacement.h"
+
+#include "DigitCoding.h"
+
+namespace okran {
+
+namespace {
+
+enum class AfterLast {
+    First,        // the current cell goes back to slot 0
+    Stay,         // the current cell stays on the last slot
+    ReadingOrder, // the next cell in reading order, from the last one back to the first
+};
+
+// How keys are placed into the key table of a type.
+struct TablePlacement {
+    KeyTable table;
+    int searched;   // slots 0 .. searched - 1 are checked for duplicates and searched for room
+    int countLimit; // keyCount rises up to this
+    int wrapFrom;   // from this slot on (up to `searched`) the next slot is AfterLast's
+    AfterLast afterLast;
+};
+
+// Types 0, 1, 8 and 9 share the apartment table; the ZEB-64 search covers the 480 slots of the
+// 24C16 layout and one more.
+const TablePlacement kApartment16{KeyTable::SGrid1, 600, 599, 599, AfterLast::First};
+const TablePlacement kKeyList16{KeyTable::SGrid2, 670, 669, 669, AfterLast::Stay};
+const TablePlacement kConcierge{KeyTable::SGrid5, 481, 479, 479, AfterLast::First};
+const TablePlacement kDoubleApartment{KeyTable::SGrid4, 1200, 1199, 1199, AfterLast::First};
+const TablePlacement kIButton96{KeyTable::SGrid6, 1800, 1799, 1799, AfterLast::First};
+const TablePlacement kIButton95{KeyTable::StringGrid2, 400, 399, 399, AfterLast::First};
+const TablePlacement kZeb52r{KeyTable::SGrid9, 2400, 2399, 2399, AfterLast::ReadingOrder};
+const TablePlacement kKeyList64{KeyTable::SGrid11, 2680, 2679, 2679, AfterLast::Stay};
+
+const TablePlacement* tablePlacement(ControllerType type, bool ds1995Form) {
+    switch (type) {
+    case 0:
+    case 1:
+    case 8:
+    case 9:
+        return &kApartment16;
+    case 2:
+        return &kKeyList16;
+    case 3:
+        return &kConcierge;
+    case 4:
+        return &kDoubleApartment;
+    case 5:
+        return ds1995Form ? &kIButton95 : &kIButton96;
+    case 6:
+        return &kZeb52r;
+    case 7:
+        return &kKeyList64;
+    default:
+        return nullptr;
+    }
+}
+
+bool holdsKey(const KeyCode* slots, int count, const KeyCode& key) {
+    for (int i = 0; i < count; ++i)
+        if (slots[i] == key) return true;
+    return false;
+}
+
+void countKey(ControllerModel& model, int limit) {
+    if (model.keyCount < limit) ++model.keyCount;
+}
+
+CellPos firstCell(KeyTable table) {
+    return cellOfSlot(table, 0).value_or(CellPos{});
+}
+
+// The cell the current cell goes to after a key was stored in `cell` (slot `slot`).
+CellPos nextCell(const TablePlacement& p, CellPos cell, int slot) {
+    if (p.afterLast == AfterLast::ReadingOrder)
+        return nextKeyCell(p.table, cell).value_or(firstCell(p.table));
+    if (slot >= p.wrapFrom && slot < p.searched)
+        return p.afterLast == AfterLast::Stay ? cell : firstCell(p.table);
+    return cellOfSlot(p.table, slot + 1).value_or(firstCell(p.table));
+}
+
+void store(ControllerModel& model, const TablePlacement& p, const KeyCode& key, int slot,
+           CellPos cell, PlacementResult& result) {
+    model.keys[slot] = key;
+    countKey(model, p.countLimit);
+    result.changedCells.push_back(cell);
+    result.currentCell = nextCell(p, cell, slot);
+}
+
+// Steps 4 to 7 of a placement into the key table: the selected cell when its slot is free,
+// else the first free slot (ZEB-52R: the next free cell in reading order).
+void placeInTable(ControllerModel& model, const TablePlacement& p, const KeyCode& key, CellPos cell,
+                  bool setsModified, PlacementResult& result) {
+    result.table = p.table;
+    const std::optional<int> slot = keySlotOf(p.table, cell);
+    if (!slot) return;
+    if (setsModified) result.modified = true;
+
+    if (model.keys[*slot].isEmpty()) {
+        store(model, p, key, *slot, cell, result);
+        result.signal = PlacementSignal::Ok;
+        return;
+    }
+
+    if (p.afterLast == AfterLast::ReadingOrder) {
+        for (std::optional<CellPos> at = cell; at; at = nextKeyCell(p.table, *at)) {
+            const int s = *keySlotOf(p.table, *at);
+            if (model.keys[s].isEmpty()) {
+                store(model, p, key, s, *at, result);
+                result.signal = PlacementSignal::Ok;
+                return;
+            }
+        }
+        result.currentCell = nextCell(p, cell, *slot);
+        return;
+    }
+
+    for (int j = 0; j < p.searched; ++j) {
+        if (!model.keys[j].isEmpty()) continue;
+        const std::optional<CellPos> at = cellOfSlot(p.table, j);
+        if (!at) return;
+        store(model, p, key, j, *at, result);
+        result.signal = PlacementSignal::Beep;
+        return;
+    }
+}
+
+// Guard and system keys: the current row of the table takes the key, whatever it held, and
+// the current cell goes one row down, from the last row back to the first.
+void placeInExtraTable(ControllerModel& model, KeyTable table, const KeyCode& key, CellPos cell,
+                       PlacementResult& result) {
+    result.table = table;
+    const int rows = shapeOf(table).rows;
+    if (cell.row < 1 || cell.row > rows) return;
+    model.extraKeys[cell.row - 1] = key;
+    result.changedCells.push_back({1, cell.row});
+    result.currentCell = CellPos{1, cell.row == rows ? 1 : cell.row + 1};
+    result.signal = PlacementSignal::Beep;
+}
+
+constexpr int kSystemKeys = 5;
+
+// Types 6 and 9: system keys refuse a key that is already one of them.
+void placeSystemKey(ControllerModel& model, KeyTable table, const KeyCode& key, CellPos cell,
+                    PlacementResult& result) {
+    if (holdsKey(model.extraKeys, kSystemKeys, key)) {
+        result.signal = PlacementSignal::Error;
+        return;
+    }
+    placeInExtraTable(model, table, key, cell, result);
+}
+
+void placeMasterKey(ControllerModel& model, const KeyCode& key, PlacementResult& result) {
+    model.masterKey = key;
+    result.masterKey = true;
+    result.signal = PlacementSignal::Beep;
+}
+
+PlacementResult refused() {
+    PlacementResult result;
+    result.signal = PlacementSignal::Error;
+    return result;
+}
+
+} // namespace
+
+KeyCode receivedKey(KeyByteOrder order, const std::array<std::uint8_t, 3>& r) {
+    if (order == KeyByteOrder::TouchMemory) return KeyCode::fromMemory(r[0], r[1], r[2]);
+    return KeyCode::fromMemory(r[2], r[1], r[0]);
+}
+
+void CaptureTargets::focusEntered(CaptureControl control) {
+    switch (control) {
+    case CaptureControl::SGrid1:
+        sheet1 = 1;
+        break;
+    case CaptureControl::StringGrid1:
+        sheet1 = 2;
+        break;
+    case CaptureControl::SGrid2:
+        sheets2And7 = 0;
+        break;
+    case CaptureControl::SGrid9:
+        sheets2And7 = 1;
+        break;
+    case CaptureControl::Edit2:
+    case CaptureControl::SGrid10:
+        sheets2And7 = 2;
+        break;
+    case CaptureControl::SGrid3:
+        sheets2And7 = 3;
+        break;
+    case CaptureControl::SGrid5:
+        sheet3 = 0;
+        break;
+    case CaptureControl::Edit3:
+        sheet3 = 1;
+        break;
+    case CaptureControl::SGrid11:
+        sheet8 = 0;
+        break;
+    case CaptureControl::Edit4:
+        sheet8 = 2;
+        break;
+    case CaptureControl::SGrid12:
+        sheet8 = 3;
+        break;
+    }
+}
+
+std::optional<KeyTable> placementTable(ControllerType type, bool ds1995Form) {
+    const TablePlacement* p = tablePlacement(type, ds1995Form);
+    if (!p) return std::nullopt;
+    return p->table;
+}
+
+std::optional<KeyTable> extraKeyTable(ControllerType type) {
+    switch (type) {
+    case 2:
+        return KeyTable::SGrid3;
+    case 6:
+        return KeyTable::SGrid10;
+    case 7:
+        return KeyTable::SGrid12;
+    case 9:
+        return KeyTable::StringGrid1;
+    default:
+        return std::nullopt;
+    }
+}
+
+PlacementResult placeKeyOnPage(ControllerModel& model, PlacementRequest request,
+                               PlacementView& view) {
+    if (const auto table = placementTable(request.type, request.ds1995Form))
+        request.tableCell = view.currentCell(*table);
+    if (const auto table = extraKeyTable(request.type))
+        request.extraCell = view.currentCell(*table);
+
+    const PlacementResult result = placeKey(model, request);
+    if (result.modified) view.markModified();
+    if (result.table) {
+        const KeyTableShape& shape = shapeOf(*result.table);
+        for (const CellPos& cell : result.changedCells) {
+            const int slot = *keySlotOf(*result.table, cell);
+            view.setCellText(*result.table, cell,
+                             formatKeyText(shape.store == SlotStore::Keys ? model.keys[slot]
+                                                                          : model.extraKeys[slot]));
+        }
+        if (result.currentCell) view.setCurrentCell(*result.table, *result.currentCell);
+    }
+    if (result.masterKey) view.showMasterKey(formatKeyText(model.masterKey));
+    if (result.signal != PlacementSignal::None) view.giveSignal(result.signal);
+    return result;
+}
+
+PlacementResult placeKey(ControllerModel& model, const PlacementRequest& request) {
+    const TablePlacement* p = tablePlacement(request.type, request.ds1995Form);
+    if (!p) return {};
+    const KeyCode key = receivedKey(request.order, request.received);
+    const CaptureTargets& targets = request.targets;
+    PlacementResult result;
+
+    switch (request.type) {
+    case 2:
+    case 7: {
+        const int guardKeys = request.type == 2 ? 7 : 28;
+        if (holdsKey(model.keys, p->searched, key) || holdsKey(model.extraKeys, guardKeys, key) ||
+            model.masterKey == key)
+            return refused();
+        result.modified = true;
+        const std::uint8_t target = request.type == 2 ? targets.sheets2And7 : targets.sheet8;
+        const KeyTable guardTable = request.type == 2 ? KeyTable::SGrid3 : KeyTable::SGrid12;
+        if (target == 0)
+            placeInTable(model, *p, key, request.tableCell, false, result);
+        else if (target == 2)
+            placeMasterKey(model, key, result);
+        else if (target == 3)
+            placeInExtraTable(model, guardTable, key, request.extraCell, result);
+        return result;
+    }
+    case 3:
+        if (holdsKey(model.keys, p->searched, key)) return refused();
+        result.modified = true;
+        if (targets.sheet3 == 0)
+            placeInTable(model, *p, key, request.tableCell, false, result);
+        else if (targets.sheet3 == 1)
+            placeMasterKey(model, key, result);
+        return result;
+    case 6:
+        result.modified = true;
+        if (targets.sheets2And7 == 1) {
+            if (holdsKey(model.keys, p->searched, key)) {
+                result.signal = PlacementSignal::Error;
+                return result;
+            }
+            placeInTable(model, *p, key, request.tableCell, false, result);
+        } else if (targets.sheets2And7 == 2) {
+            placeSystemKey(model, KeyTable::SGrid10, key, request.extraCell, result);
+        }
+        return result;
+    case 9:
+        if (holdsKey(model.keys, p->searched, key)) return refused();
+        if (targets.sheet1 == 1)
+            placeInTable(model, *p, key, request.tableCell, true, result);
+        else if (targets.sheet1 == 2)
+            placeSystemKey(model, KeyTable::StringGrid1, key, request.extraCell, result);
+        return result;
+    default:
+        if (holdsKey(model.keys, p->searched, key)) return refused();
+        placeInTable(model, *p, key, request.tableCell, true, result);
+        return result;
+    }
+}
+
+} // namespace okran
