@@ -37,7 +37,7 @@ inline constexpr const char* kTotalLabel = "Суммарное количест�
 inline constexpr const char* kWriteHint =
     "записать объединённую базу в новый файл для выбранного блока";
 inline constexpr const char* kFeedbackHint = "оправить письмо";
-inline constexpr const char* kFeedbackAddress = "okran-support@example.org";
+inline constexpr const char* kFeedbackAddress = "support@okran.example.org";
 
 inline constexpr const char* kOpenDialogTitle = "Открыть файл с базами ключей доступа";
 inline constexpr const char* kDataFileFilter = "базы ключей(*.okr)";
