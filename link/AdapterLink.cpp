@@ -3,6 +3,7 @@
 #include "LinkMessages.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
@@ -49,8 +50,10 @@ void AdapterLink::SetKeyHandler(KeyHandler handler) {
 
 int AdapterLink::OpenAdapterPort() {
     CloseAdapterPort();
+    int lastError = 0;
     for (int attempt = 0; attempt < timing_.openAttempts; ++attempt) {
         const PortOpenResult result = openSerialPort(PortName);
+        lastError = result.error;
         switch (result.stage) {
         case PortOpenStage::Opened:
             PortHandle = result.fd;
@@ -68,6 +71,11 @@ int AdapterLink::OpenAdapterPort() {
             messages_.show(linkNotice(LinkMessage::PortError4));
             return 1;
         }
+    }
+    // A device that exists but may not be opened is neither busy nor absent: say whose it is.
+    if (lastError == EACCES || lastError == EPERM) {
+        messages_.show(linkNotice(LinkMessage::PortPermission, PortName, portGroupName(PortName)));
+        return 1;
     }
     messages_.show(linkNotice(LinkMessage::PortBusy, PortName));
     return 1;

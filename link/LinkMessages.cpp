@@ -26,9 +26,17 @@ const Message kLinkMessages[] = {
      "Адаптер занят другой операцией. Дождитесь её окончания и повторите команду.",
      "The adapter is busy with another operation. Wait until it ends and try again.", "Информация",
      "Info", MessageIcon::Information},
+    {"link.port-permission",
+     "Нет доступа к порту адаптера {}: устройство принадлежит группе \"{2}\", а этот сеанс в "
+     "неё не входит.\nДобавьте своего пользователя в группу командой\n    sudo usermod -aG {2} "
+     "$USER\nи войдите в систему заново.",
+     "No permission to open the adapter's port {}: the device belongs to the group \"{2}\", and "
+     "this session is not a member of it.\nAdd your user to the group with\n    sudo usermod "
+     "-aG {2} $USER\nthen log out and in again.",
+     "Ошибка", "Error", MessageIcon::Error},
 };
 
-static_assert(std::size(kLinkMessages) == static_cast<std::size_t>(LinkMessage::AdapterInUse) + 1,
+static_assert(std::size(kLinkMessages) == static_cast<std::size_t>(LinkMessage::PortPermission) + 1,
               "one entry per LinkMessage");
 
 } // namespace

@@ -16,12 +16,13 @@ enum class LinkMessage {
     PortError4,         // the port's time-outs cannot be applied
     AdapterCheckFailed, // the adapter did not answer 0x80 to the check
     AdapterInUse,       // a second adapter operation was started while one runs
+    PortPermission,     // the port exists but this user may not open it; port name, group
 };
 
 const Message& linkMessage(LinkMessage id);
 
-inline Notice linkNotice(LinkMessage id, std::string argument = {}) {
-    return Notice{&linkMessage(id), std::move(argument)};
+inline Notice linkNotice(LinkMessage id, std::string argument = {}, std::string argument2 = {}) {
+    return Notice{&linkMessage(id), std::move(argument), std::move(argument2)};
 }
 
 } // namespace okran

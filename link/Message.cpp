@@ -4,24 +4,34 @@
 
 namespace okran {
 
-std::string fillMessage(std::string_view pattern, std::string_view argument) {
+namespace {
+
+std::string replaceAll(std::string_view pattern, std::string_view mark, std::string_view by) {
     std::string out;
-    out.reserve(pattern.size() + argument.size());
+    out.reserve(pattern.size() + by.size());
     std::size_t from = 0;
-    for (std::size_t at = pattern.find("{}"); at != std::string_view::npos;
-         at = pattern.find("{}", from)) {
+    for (std::size_t at = pattern.find(mark); at != std::string_view::npos;
+         at = pattern.find(mark, from)) {
         out.append(pattern.substr(from, at - from));
-        out.append(argument);
-        from = at + 2;
+        out.append(by);
+        from = at + mark.size();
     }
     out.append(pattern.substr(from));
     return out;
 }
 
+} // namespace
+
+std::string fillMessage(std::string_view pattern, std::string_view argument,
+                        std::string_view argument2) {
+    // "{2}" first, so an argument that happens to contain "{2}" is left as it is.
+    return replaceAll(replaceAll(pattern, "{2}", argument2), "{}", argument);
+}
+
 std::string Notice::text(Language language) const {
     if (!message) return argument;
     return fillMessage(language == Language::Russian ? message->russian : message->english,
-                       argument);
+                       argument, argument2);
 }
 
 std::string Notice::caption(Language language) const {

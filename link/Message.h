@@ -27,6 +27,7 @@ struct Message {
 struct Notice {
     const Message* message = nullptr;
     std::string argument;
+    std::string argument2{}; // for "{2}", in the few messages that name two things
 
     std::string text(Language language) const;
     std::string caption(Language language) const;
@@ -34,8 +35,9 @@ struct Notice {
     std::string_view id() const { return message ? message->id : std::string_view(); }
 };
 
-// Replaces every "{}" in `pattern` with `argument`.
-std::string fillMessage(std::string_view pattern, std::string_view argument);
+// Replaces every "{}" in `pattern` with `argument` and every "{2}" with `argument2`.
+std::string fillMessage(std::string_view pattern, std::string_view argument,
+                        std::string_view argument2 = {});
 
 // Where failures are reported. A window shows a modal box and returns when it is closed; the
 // command line prints; tests record.

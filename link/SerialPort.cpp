@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
@@ -164,6 +165,17 @@ std::size_t writeBytes(int fd, const std::uint8_t* data, std::size_t count,
         break;
     }
     return done;
+}
+
+} // namespace okran
+
+namespace okran {
+
+std::string portGroupName(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return "dialout";
+    if (const group* owner = ::getgrgid(info.st_gid)) return owner->gr_name;
+    return std::to_string(info.st_gid);
 }
 
 } // namespace okran

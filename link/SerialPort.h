@@ -47,6 +47,10 @@ struct PortOpenResult {
 // tolerated there and only there. The port is closed again on every failure.
 PortOpenResult openSerialPort(const std::string& path);
 
+// The name of the group that owns the device at `path` (links followed), its number when the
+// group has no name, or "dialout" when the device cannot be looked at.
+std::string portGroupName(const std::string& path);
+
 // Drops the exclusive mode, discards unread bytes, and closes. Safe on kNoPort.
 void closeSerialPort(int fd);
 

@@ -12,6 +12,8 @@ packages=(
     libgl-dev fonts-dejavu-core
     # window tests and screenshots under a virtual X server
     xvfb xauth x11-utils imagemagick
+    # the Debian package and its checks
+    dpkg-dev desktop-file-utils appstream lintian bash-completion groff-base
 )
 
 missing=()

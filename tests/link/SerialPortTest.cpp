@@ -7,8 +7,12 @@
 
 #include <asm/termbits.h>
 #include <cstring>
+#include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace okran {
@@ -145,6 +149,65 @@ TEST(OpenAdapterPort, PortHeldByAnotherProgramIsBusy) {
     first.CloseAdapterPort();
     EXPECT_EQ(second.OpenAdapterPort(), 0);
     EXPECT_TRUE(second.CheckAdapter());
+}
+
+// A device node the user may not open: the window and okran name it and its group. Root opens
+// anything, so the attempt runs in a child that has given up root.
+TEST(OpenAdapterPort, DeviceWithoutPermissionNamesItsGroup) {
+    char folder[] = "/tmp/okran-perm-XXXXXX";
+    ASSERT_NE(::mkdtemp(folder), nullptr);
+    ASSERT_EQ(::chmod(folder, 0755), 0);
+    const std::string port = std::string(folder) + "/ttyUSB0";
+    const int fd = ::open(port.c_str(), O_CREAT | O_WRONLY, 0600);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    const group* dialout = ::getgrnam("dialout");
+    const std::string groupName = dialout ? "dialout" : std::to_string(::getegid());
+    if (dialout && ::geteuid() == 0) {
+        ASSERT_EQ(::chown(port.c_str(), 0, dialout->gr_gid), 0);
+    }
+    ASSERT_EQ(::chmod(port.c_str(), ::geteuid() == 0 ? 0660 : 0000), 0);
+
+    int pipeEnds[2];
+    ASSERT_EQ(::pipe(pipeEnds), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(pipeEnds[0]);
+        if (::geteuid() == 0 &&
+            (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
+            ::_exit(3);
+        RecordingSink sink;
+        AdapterLink link(sink, test::fastTiming());
+        link.PortName = port;
+        const int result = link.OpenAdapterPort();
+        std::string report = std::to_string(result);
+        for (const Notice& n : sink.notices)
+            report += "\n" + std::string(n.id());
+        if (!sink.notices.empty()) report += "\n" + sink.notices.back().text(Language::English);
+        (void)!::write(pipeEnds[1], report.data(), report.size());
+        ::_exit(0);
+    }
+    ::close(pipeEnds[1]);
+    std::string report;
+    char chunk[512];
+    for (ssize_t n; (n = ::read(pipeEnds[0], chunk, sizeof chunk)) > 0;)
+        report.append(chunk, static_cast<std::size_t>(n));
+    ::close(pipeEnds[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ::unlink(port.c_str());
+    ::rmdir(folder);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
+
+    const std::string expected =
+        "1\n" + idOf(LinkMessage::GetLastError) + "\n" + idOf(LinkMessage::GetLastError) + "\n" +
+        idOf(LinkMessage::PortPermission) + "\nNo permission to open the adapter's port " + port +
+        ": the device belongs to the group \"" + groupName +
+        "\", and this session is not a member of it.\nAdd your user to the group with\n"
+        "    sudo usermod -aG " +
+        groupName + " $USER\nthen log out and in again.";
+    EXPECT_EQ(report, expected);
 }
 
 } // namespace
