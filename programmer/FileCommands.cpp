@@ -2,18 +2,237 @@
 // filling of the individual codes.
 #include "TForm1.h"
 
+#include "CommandStates.h"
+#include "ControllerPage.h"
+#include "Cp1251.h"
+#include "DataFile.h"
+#include "FileIo.h"
+#include "FileMessages.h"
+#include "ImageDecoding.h"
+#include "IndividualCodes.h"
+#include "PageView.h"
+#include "Report.h"
+
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStackedWidget>
+#include <QUrl>
+
+#include <ctime>
+#include <optional>
+
 namespace okran {
+namespace {
 
-void TForm1::ANewExecute() {}
+// Both file dialogs offer the two formats: filter 1 the data file, filter 2 the raw image.
+const QString kDataFilter = QStringLiteral("файл данных(*.okr)");
+const QString kRawFilter = QStringLiteral("бинарный файл(*.bin)");
+const QString kDefaultSuffix = QStringLiteral("okr");
+const QString kOpenCaption = QStringLiteral("Открыть файл для записи в программатор");
 
-void TForm1::AOpenExecute() {}
+Prompts::FileDialog fileDialog() {
+    Prompts::FileDialog dialog;
+    dialog.filters = QStringList{kDataFilter, kRawFilter};
+    dialog.defaultSuffix = kDefaultSuffix;
+    return dialog;
+}
 
-void TForm1::ASaveExecute() {}
+FileFormat formatOfFilter(const QString& filter) {
+    return filter == kRawFilter ? FileFormat::RawImage : FileFormat::DataFile;
+}
 
-void TForm1::ASaveAsExecute() {}
+std::string localPath(const QString& path) {
+    return QFile::encodeName(path).toStdString();
+}
 
-void TForm1::N4Click() {}
+// The chip-write commands New leaves on for a type; the others go off.
+CommandRow newCommands(ControllerType type) {
+    CommandRow row = {{"ToolButton3", true}, {"ToolButton5", true}, {"ToolButton6", true},
+                      {"MCmd_Write", true},  {"ASave", true},       {"N24c323", false}};
+    const ChipKind chip = rawImageChip(type);
+    row.push_back({"Write24c16", chip == ChipKind::C24C16});
+    row.push_back({"Write24c64", chip == ChipKind::C24C64});
+    row.push_back({"WriteDS1996", chip == ChipKind::DS1996});
+    if (chip == ChipKind::C24C64) row.push_back({"ReadDS1995", false});
+    return row;
+}
 
-void TForm1::N5Click() {}
+// What Save writes: the record, or the image of the selected type's chip. Nothing, after
+// telling the user, when an image is asked for while no type is selected.
+std::optional<std::vector<std::uint8_t>> bytesToSave(TForm1& window, FileFormat format) {
+    if (format == FileFormat::DataFile) return encodeDataFile(window.model());
+    const ControllerType type = window.selectedType();
+    std::optional<ChipImage> image;
+    if (isValidType(type)) image = saveImage(type, rawImageChip(type), window.model());
+    if (!image) window.showNotice(fileNotice(FileMessage::SelectTypeFirst));
+    return image;
+}
+
+// Replaces `path` whole or not at all: on a failure the old file stays as it was.
+bool writeDocument(TForm1& window, const QString& path, FileFormat format) {
+    const auto bytes = bytesToSave(window, format);
+    if (!bytes) return false;
+    const std::string error = writeFileReplacing(localPath(path), *bytes);
+    if (error.empty()) return true;
+    window.showNotice(fileNotice(FileMessage::CannotCreate));
+    return false;
+}
+
+struct SaveTarget {
+    QString path;
+    FileFormat format;
+};
+
+// The save dialog until a name is chosen that is new or may be overwritten; nullopt when
+// the dialog is cancelled.
+std::optional<SaveTarget> chooseSaveTarget(TForm1& window) {
+    Prompts::FileDialog dialog = fileDialog();
+    dialog.fileName = QString::fromStdString(cp1251ToUtf8(typeNameOf(window.model())));
+    for (;;) {
+        const Prompts::FileChoice choice = window.prompts().saveFile(dialog);
+        if (choice.cancelled()) return std::nullopt;
+        const QFileInfo file(choice.path);
+        if (!file.exists() || window.prompts().askNotice(
+                                  fileNotice(FileMessage::OverwriteQuestion), window.language(),
+                                  Prompts::Buttons::YesNo) == Prompts::Answer::Yes)
+            return SaveTarget{file.absoluteFilePath(), formatOfFilter(choice.filter)};
+        dialog.fileName = choice.path;
+        dialog.selectedFilter = choice.filter;
+    }
+}
+
+} // namespace
+
+void TForm1::ANewExecute() {
+    ComboBox1->setEnabled(false);
+    if (!AskSaveChanges()) return;
+    const ControllerType type = selectedType();
+    if (!isValidType(type)) {
+        showNotice(fileNotice(FileMessage::SelectTypeFirst));
+        return;
+    }
+    HasFileName = false;
+    resetModel(model_, type);
+    ds1995Form = false;
+    showPage(pageOfSelectedType());
+    applyCommands(this, newCommands(type));
+}
+
+void TForm1::AOpenExecute() {
+    ComboBox1->setEnabled(false);
+    if (!AskSaveChanges()) return;
+    Prompts::FileDialog dialog = fileDialog();
+    dialog.caption = kOpenCaption;
+    const Prompts::FileChoice choice = prompts_.openFile(dialog);
+    if (choice.cancelled()) return;
+    const FileFormat format = formatOfFilter(choice.filter);
+    const bool opened =
+        format == FileFormat::RawImage ? openRawImage(choice.path) : openDataFile(choice.path);
+    if (!opened) return;
+    CurrentFileName = QFileInfo(choice.path).absoluteFilePath();
+    CurrentFileFormat = format;
+    HasFileName = true;
+    setCaptionFileName(CurrentFileName);
+}
+
+bool TForm1::openRawImage(const QString& path) {
+    const ControllerType type = selectedType();
+    if (!isValidType(type)) {
+        showNotice(fileNotice(FileMessage::SelectTypeFirst));
+        return false;
+    }
+    const ChipKindInfo& chip = chipKindInfo(rawImageChip(type));
+    const FileRead file = readFileStart(localPath(path), chip.size);
+    if (!file.ok) {
+        showNotice(fileNotice(FileMessage::CannotOpen));
+        return false;
+    }
+    if (file.longer) {
+        showNotice(fileNotice(FileMessage::ImageTooLarge, std::to_string(chip.size)));
+        return false;
+    }
+    // The raw chips (24C16, 24C64, DS1996) have no header that could be found damaged.
+    LoadContext context;
+    context.continueAfterDamage = [] { return true; };
+    if (decodeChipImage(type, chip.kind, file.bytes, model_, context) != ImageDecodeStatus::Ok)
+        return false;
+    // A TD8 image is always the DS1996 form.
+    ds1995Form = false;
+    showPage(pageOfSelectedType());
+    return true;
+}
+
+bool TForm1::openDataFile(const QString& path) {
+    const FileRead file = readFileStart(localPath(path), kDataFileSize);
+    if (!file.ok) {
+        showNotice(fileNotice(FileMessage::CannotOpen));
+        return false;
+    }
+    ControllerModel loaded = model_;
+    if (!decodeDataFile(file.bytes.data(), file.bytes.size(), loaded)) {
+        showNotice(fileNotice(FileMessage::WrongLength));
+        return false;
+    }
+    if (const auto type = typeOfStoredName(typeNameOf(loaded)))
+        selectType(*type);
+    else if (prompts_.askNotice(fileNotice(FileMessage::DamagedName), language(),
+                                Prompts::Buttons::YesNo) != Prompts::Answer::Yes)
+        return false;
+    model_ = loaded;
+    setTypeNameOfSelection(model_, selectedType());
+    // A data file does not say which iButton it came from; it is shown as the TD8 page.
+    ds1995Form = false;
+    applyCommands(this, {{"ToolButton3", true}, {"ASave", true}, {"ASaveAs", true}});
+    showPage(pageOfSelectedType());
+    return true;
+}
+
+void TForm1::ASaveExecute() {
+    if (!HasFileName) {
+        ASaveAsExecute();
+        return;
+    }
+    if (writeDocument(*this, CurrentFileName, CurrentFileFormat)) DataModified = false;
+}
+
+void TForm1::ASaveAsExecute() {
+    const auto target = chooseSaveTarget(*this);
+    if (!target || !writeDocument(*this, target->path, target->format)) return;
+    CurrentFileFormat = target->format;
+    CurrentFileName = target->path;
+    setCaptionFileName(CurrentFileName);
+    HasFileName = true;
+    DataModified = false;
+}
+
+void TForm1::N4Click() {
+    const ControllerType type = selectedType();
+    const std::string text = reportText(model_, type, type == 5 && ds1995Form, LanguageFlag);
+    const QString path = QDir::current().absoluteFilePath(QString::fromLatin1(kReportFileName));
+    const std::string error = writeFileReplacing(
+        localPath(path), reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+    if (!error.empty()) {
+        showNotice(fileNotice(FileMessage::ReportNotWritten, error));
+        return;
+    }
+    // The editor runs on its own; whether it started is not the report's concern.
+    if (openTextFile)
+        openTextFile(path);
+    else
+        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+void TForm1::N5Click() {
+    const ControllerType type = selectedType();
+    SeededDraw draw(static_cast<std::uint32_t>(std::time(nullptr)));
+    if (fillIndividualCodes(model_, type, std::ref(draw)) == 0) return;
+    DataModified = true;
+    if (PageControl1->isHidden()) return;
+    if (const auto view = describePage(model_, type, ds1995Form))
+        activePage()->showView(*view, LanguageFlag);
+}
 
 } // namespace okran

@@ -394,8 +394,10 @@ bool TForm1::promptSaveChanges() {
     const Prompts::Answer answer = prompts_.askNotice(windowNotice(WindowMessage::SaveChanges),
                                                       language(), Prompts::Buttons::YesNoCancel);
     if (answer == Prompts::Answer::Cancel) return false;
-    if (answer == Prompts::Answer::Yes) ASaveExecute();
-    return true;
+    if (answer != Prompts::Answer::Yes) return true;
+    // A save that was cancelled or failed leaves the changes unsaved: stop as Cancel does.
+    ASaveExecute();
+    return !DataModified;
 }
 
 bool TForm1::AskSaveChanges() {
