@@ -56,6 +56,14 @@ bool refuseWhileTransferRuns(AdapterLink& link) {
     return true;
 }
 
+FolderClaim claimFolder(AdapterLink& link, const ImageFolder& folder, bool* refused) {
+    bool busy = false;
+    FolderClaim claim = folder.claim(&busy);
+    *refused = busy;
+    if (busy) link.Messages().show(linkNotice(LinkMessage::AdapterInUse));
+    return claim;
+}
+
 void endReaderMode(AdapterLink& link, TransferUi& ui) {
     if (!link.ReaderModeRunning()) return;
     link.StopReaderMode();

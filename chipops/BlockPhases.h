@@ -38,6 +38,11 @@ PhaseResult writePhase(AdapterLink& link, TransferUi& ui, AdapterCommand code, i
 // before it asks the user anything.
 bool refuseWhileTransferRuns(AdapterLink& link);
 
+// Claims `folder` for this process; when another program holds it, tells the user (the
+// adapter is in use) and returns a claim that is not held. A folder that cannot be locked at
+// all is left to the file operations to report.
+FolderClaim claimFolder(AdapterLink& link, const ImageFolder& folder, bool* refused);
+
 // Ends a running key reader mode so a transfer can have the adapter, and pauses as the
 // adapter needs before the next command.
 void endReaderMode(AdapterLink& link, TransferUi& ui);

@@ -11,6 +11,10 @@ TransferStatus ChipTransfers::copy(ChipKind kind) {
     if (plan == nullptr) throw std::invalid_argument("no copy for this chip kind");
 
     if (detail::refuseWhileTransferRuns(link_)) return TransferStatus::Failed;
+    // Another program's copy in this folder is refused before the user is asked anything.
+    bool refused = false;
+    const FolderClaim claim = detail::claimFolder(link_, folder_, &refused);
+    if (refused) return TransferStatus::Failed;
     if (!ui_.askOkCancel(chipNotice(ChipMessage::InsertSourceChip)))
         return TransferStatus::Cancelled;
 

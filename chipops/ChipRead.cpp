@@ -16,6 +16,9 @@ ReadResult ChipTransfers::read(ChipKind kind) {
     detail::endReaderMode(link_, ui_);
     TransferScope transfer(link_);
     if (!transfer) return result;
+    bool refused = false;
+    result.claim = detail::claimFolder(link_, folder_, &refused);
+    if (refused) return result;
 
     // The file first: a folder that does not take it stops the read before the port is used.
     ImageFileSink sink;

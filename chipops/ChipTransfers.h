@@ -5,8 +5,11 @@
 // failure has been shown through the TransferUi by the time a call returns.
 //
 // The bytes pass through the working image files ("~dev24c16.tmp" and the others) in the
-// image folder, kept or deleted as each transfer's rules say. Decoding an image into the
-// controller model, and encoding the model into one, is the caller's (loadImage, saveImage).
+// image folder, kept or deleted as each transfer's rules say. Each call claims the image
+// folder against other programs before it touches a working file (see FolderClaim); a call
+// refused there shows the adapter-in-use message and leaves every file alone. Decoding an image
+// into the controller model, and encoding the model into one, is the caller's (loadImage,
+// saveImage).
 
 #include "AdapterLink.h"
 #include "ControllerTypes.h"
@@ -25,6 +28,9 @@ struct ReadResult {
     TransferStatus status = TransferStatus::Failed;
     ChipImage image;    // the whole chip when succeeded
     ImageFileId file{}; // the image file, which holds `image` when succeeded
+    // Keeps other programs off the image file until the caller is done with it and drops the
+    // result (or this member).
+    FolderClaim claim;
     bool succeeded() const { return status == TransferStatus::Succeeded; }
 };
 
@@ -44,8 +50,11 @@ public:
     // Writes a 24C16, 24C64 or DS1996 from its image file. Once the adapter is claimed,
     // `image` (the layout saver's output) replaces the file; without it the file is sent as it
     // stands, cut at the chip's size and filled up with 0xFF. A missing file, or a fresh image
-    // the folder does not take, is reported and nothing is sent.
-    TransferStatus write(ChipKind kind, const std::optional<ChipImage>& image);
+    // the folder does not take, is reported and nothing is sent. When `source`, the file
+    // `image` was read from, is the image file itself, that file is the user's: it is sent as
+    // it is and kept, whatever happens.
+    TransferStatus write(ChipKind kind, const std::optional<ChipImage>& image,
+                         const std::filesystem::path& source = {});
 
     // Copies a 24C16, 24C32, 24C64 or DS1996 onto another chip of the same kind, asking the
     // user to insert the source and then the target chip. Refused before the first question

@@ -2,19 +2,32 @@
 #include "ChipTransfers.h"
 #include "TransferPlans.h"
 
+#include "FileIo.h"
+
 #include <stdexcept>
 
 namespace okran {
 
-TransferStatus ChipTransfers::write(ChipKind kind, const std::optional<ChipImage>& image) {
+TransferStatus ChipTransfers::write(ChipKind kind, const std::optional<ChipImage>& image,
+                                    const std::filesystem::path& source) {
     const WritePlan* plan = writePlan(kind);
     if (plan == nullptr) throw std::invalid_argument("no write transfer for this chip kind");
 
     // While another transfer runs, its image file must not be touched.
     if (detail::refuseWhileTransferRuns(link_)) return TransferStatus::Failed;
+    bool refused = false;
+    const FolderClaim claim = detail::claimFolder(link_, folder_, &refused);
+    if (refused) return TransferStatus::Failed;
+
+    // The user's own file under the image file's name is neither replaced nor removed.
+    const bool sourceIsImageFile =
+        !source.empty() && sameFile(source.string(), folder_.pathOf(plan->file).string());
+    const auto removeImageFile = [&] {
+        if (!sourceIsImageFile) folder_.remove(plan->file);
+    };
 
     // A fresh image that cannot be stored must not let an older file go to the chip.
-    if (image && !folder_.store(plan->file, *image)) {
+    if (image && !sourceIsImageFile && !folder_.store(plan->file, *image)) {
         ui_.showMessage(chipNotice(ChipMessage::ImageFileNotCreated));
         return TransferStatus::Failed;
     }
@@ -30,7 +43,7 @@ TransferStatus ChipTransfers::write(ChipKind kind, const std::optional<ChipImage
     if (!transfer) return TransferStatus::Failed;
     if (link_.OpenAdapterPort() != 0) return TransferStatus::Failed;
     if (!link_.CheckAdapter()) {
-        folder_.remove(plan->file);
+        removeImageFile();
         return TransferStatus::Failed;
     }
 
@@ -40,7 +53,7 @@ TransferStatus ChipTransfers::write(ChipKind kind, const std::optional<ChipImage
     if (phase.end != detail::PhaseEnd::Done) {
         link_.EndTransfer();
         link_.CloseAdapterPort();
-        if (!plan->keepFileOnFailure) folder_.remove(plan->file);
+        if (!plan->keepFileOnFailure) removeImageFile();
         ui_.progressHide();
         ui_.showMessage(chipNotice(phase.end == detail::PhaseEnd::NoAnswer
                                        ? ChipMessage::NoAnswer
@@ -49,7 +62,7 @@ TransferStatus ChipTransfers::write(ChipKind kind, const std::optional<ChipImage
     }
     link_.CloseAdapterPort();
     ui_.progressHide();
-    folder_.remove(plan->file);
+    removeImageFile();
     ui_.showMessage(chipNotice(plan->succeeded));
     return TransferStatus::Succeeded;
 }

@@ -2,7 +2,13 @@
 
 #include "FileIo.h"
 
+#include <fcntl.h>
+#include <map>
+#include <mutex>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <system_error>
+#include <unistd.h>
 
 namespace okran {
 
@@ -38,44 +44,73 @@ void ImageFolder::remove(ImageFileId id) const {
     std::filesystem::remove(pathOf(id), error);
 }
 
+FolderClaim ImageFolder::claim(bool* busy) const {
+    if (busy) *busy = false;
+    const std::filesystem::path folder = folder_.empty() ? std::filesystem::path(".") : folder_;
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) != 0) return {};
+    const std::pair<dev_t, ino_t> key{st.st_dev, st.st_ino};
+
+    // One lock a folder for the whole process; the claims hold it through shared pointers.
+    static std::mutex mutex;
+    static std::map<std::pair<dev_t, ino_t>, std::weak_ptr<const void>> held;
+    std::lock_guard guard(mutex);
+    FolderClaim claim;
+    if ((claim.lock_ = held[key].lock())) return claim;
+
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return {};
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (busy) *busy = errno == EWOULDBLOCK;
+        ::close(fd);
+        return {};
+    }
+    claim.lock_ = std::shared_ptr<const void>(new int(fd), [](const void* p) {
+        const int* owned = static_cast<const int*>(p);
+        ::close(*owned); // drops the lock
+        delete owned;
+    });
+    held[key] = claim.lock_;
+    return claim;
+}
+
 std::optional<ChipImage> ImageFolder::load(ImageFileId id, std::size_t maxBytes) const {
-    FileRead file = readFileStart(pathOf(id).string(), maxBytes);
+    FileRead file = readFileStart(pathOf(id).string(), maxBytes, FileKinds::Regular);
     if (!file.ok) return std::nullopt;
     return std::move(file.bytes);
 }
 
 bool ImageFolder::store(ImageFileId id, const ChipImage& image) const {
-    if (writeFileReplacing(pathOf(id).string(), image).empty()) return true;
-    remove(id);
-    return false;
+    const int fd = createFileExclusive(pathOf(id).string());
+    bool stored = fd >= 0 && writeAllTo(fd, image.data(), image.size());
+    if (fd >= 0 && ::close(fd) != 0) stored = false;
+    if (!stored && fd >= 0) remove(id);
+    return stored;
 }
 
 bool ImageFileSink::create(const std::filesystem::path& path) {
     close();
     failed_ = false;
-    path_ = path;
-    file_ = std::fopen(path.c_str(), "wb");
-    return file_ != nullptr;
+    fd_ = createFileExclusive(path.string());
+    return fd_ >= 0;
 }
 
 bool ImageFileSink::restart() {
-    if (file_ == nullptr) return false;
-    if (std::fclose(file_) != 0) failed_ = true;
-    file_ = std::fopen(path_.c_str(), "wb");
-    if (file_ == nullptr) failed_ = true;
+    if (fd_ < 0) return false;
+    if (::ftruncate(fd_, 0) != 0 || ::lseek(fd_, 0, SEEK_SET) != 0) failed_ = true;
     return !failed_;
 }
 
 bool ImageFileSink::append(const std::uint8_t* bytes, std::size_t count) {
-    if (file_ == nullptr) return false;
-    if (count != 0 && std::fwrite(bytes, 1, count, file_) != count) failed_ = true;
+    if (fd_ < 0) return false;
+    if (!writeAllTo(fd_, bytes, count)) failed_ = true;
     return !failed_;
 }
 
 bool ImageFileSink::close() {
-    if (file_ == nullptr) return !failed_;
-    if (std::fclose(file_) != 0) failed_ = true;
-    file_ = nullptr;
+    if (fd_ < 0) return !failed_;
+    if (::close(fd_) != 0) failed_ = true;
+    fd_ = -1;
     return !failed_;
 }
 

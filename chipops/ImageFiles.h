@@ -5,8 +5,8 @@
 
 #include "ImageStream.h"
 
-#include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -18,6 +18,22 @@ enum class ImageFileId { Dev24C16, Dev24C64, Dev1995, Dev1996, Dev24Cxx, DevDS19
 // "~devDS19xx.tmp".
 const char* imageFileName(ImageFileId id);
 
+// The image folder held by this process: while one program's transfer uses the working files
+// there, another program's transfer in the same folder is refused before it touches them. A
+// lock on the folder itself (flock), so nothing is created for it and a crashed program frees
+// it; within one process the claims share the lock, as the adapter link already lets only one
+// transfer run at a time there. Copies share the claim; it ends with the last copy.
+class FolderClaim {
+public:
+    FolderClaim() = default;
+    bool held() const { return lock_ != nullptr; }
+    explicit operator bool() const { return held(); }
+
+private:
+    friend class ImageFolder;
+    std::shared_ptr<const void> lock_;
+};
+
 // Where the image files of one program live; an empty folder means the current folder.
 class ImageFolder {
 public:
@@ -25,14 +41,19 @@ public:
     explicit ImageFolder(std::filesystem::path folder) : folder_(std::move(folder)) {}
 
     std::filesystem::path pathOf(ImageFileId id) const;
+    // Claims the folder for this process. Not held when another program holds it (`busy` set),
+    // or when the folder cannot be opened to lock it (a missing or unreadable folder: the files
+    // cannot be used there either, and their own errors tell the user).
+    FolderClaim claim(bool* busy = nullptr) const;
     bool exists(ImageFileId id) const;
     // Deletes the file; a missing file is not an error.
     void remove(ImageFileId id) const;
     // The first `maxBytes` bytes of the file (a chip never holds more), or nullopt when it
-    // cannot be read.
+    // cannot be read or is no regular file (a FIFO there must not stop the program).
     std::optional<ChipImage> load(ImageFileId id, std::size_t maxBytes = kMaxChipSize) const;
-    // Creates or replaces the file with `image`; false when that fails, and then no older
-    // file of that name is left to be taken for the new image.
+    // Creates the file afresh with `image` (a link or file of that name is removed first, never
+    // written through); false when that fails, and then no older file of that name is left to
+    // be taken for the new image.
     bool store(ImageFileId id, const ChipImage& image) const;
 
     static constexpr std::size_t kMaxChipSize = 8192;
@@ -49,7 +70,8 @@ public:
     ImageFileSink& operator=(const ImageFileSink&) = delete;
     ~ImageFileSink() { close(); }
 
-    // Creates (truncates) the file for binary writing.
+    // Creates the file afresh for writing; a link or file of that name is removed first and
+    // never written through.
     bool create(const std::filesystem::path& path);
     bool append(const std::uint8_t* bytes, std::size_t count);
     // Empties the file to fill it again from its first byte.
@@ -58,8 +80,7 @@ public:
     bool close();
 
 private:
-    std::FILE* file_ = nullptr;
-    std::filesystem::path path_;
+    int fd_ = -1;
     bool failed_ = false;
 };
 

@@ -87,6 +87,7 @@ int runRead(const Arguments& args) {
 
     AdapterSession session(false);
     if (!session.findAdapter()) return kExitFailure;
+    // The result holds the image folder until the image file has been dealt with below.
     const ReadResult result = session.chips().read(chip);
     if (!result.succeeded()) return kExitFailure;
 
@@ -105,11 +106,12 @@ int runWrite(const Arguments& args) {
     parsed.expectPositionals(1);
     const ChipKind chip = parseChip(parsed.required("--chip"));
     requireKind(writePlan(chip) != nullptr, "write", "24c16, 24c64 or ds1996");
-    const ChipImage image = readImageFile(parsed.positionals()[0], chip);
+    const std::string& in = parsed.positionals()[0];
+    const ChipImage image = readImageFile(in, chip);
 
     AdapterSession session(false);
     if (!session.findAdapter()) return kExitFailure;
-    return exitCode(session.chips().write(chip, image));
+    return exitCode(session.chips().write(chip, image, in));
 }
 
 int runCopy(const Arguments& args) {

@@ -2,6 +2,8 @@
 #include "AdapterCommands.h"
 #include "Command.h"
 
+#include "Interruption.h"
+
 #include <algorithm>
 #include <cstring>
 #include <iostream>
@@ -64,6 +66,11 @@ bool isHelp(const char* arg) {
 
 int finish(int code) {
     std::cout.flush();
+    // Ctrl-C or SIGTERM: whatever was under way has ended as a failure ends.
+    if (const int signal = interruptSignal()) {
+        std::cerr << "okran: interrupted\n";
+        return 128 + signal;
+    }
     if (!std::cout) {
         std::cerr << "okran: cannot write the output\n";
         return kExitFailure;
@@ -112,13 +119,13 @@ int run(int argc, char** argv) {
     } catch (const std::exception& e) {
         std::cerr << "okran: " << e.what() << "\n";
     }
-    std::cout.flush();
-    return kExitFailure;
+    return finish(kExitFailure);
 }
 
 } // namespace
 } // namespace okran::cli
 
 int main(int argc, char** argv) {
+    okran::installInterruptHandlers();
     return okran::cli::run(argc, argv);
 }

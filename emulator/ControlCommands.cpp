@@ -4,7 +4,6 @@
 #include "PtyEmulator.h"
 
 #include <charconv>
-#include <fstream>
 #include <iterator>
 #include <sstream>
 #include <vector>
@@ -74,9 +73,10 @@ std::string insert(PtyEmulator& emu, const Words& w) {
     std::string note;
     Chip chip = blankChip(kind);
     if (w.size() > 2) {
-        // Never more than the chip holds: the file may be a device or a directory.
+        // Never more than the chip holds, and never a wait: a device is read as far as the
+        // chip goes, a FIFO or a socket is refused, so the main loop stays free for signals.
         const std::size_t size = chipKindInfo(kind).size;
-        FileRead file = readFileStart(w[2], size);
+        FileRead file = readFileStart(w[2], size, FileKinds::RegularOrDevice);
         if (!file.ok) throw CommandError{"cannot read '" + w[2] + "': " + file.error};
         if (file.longer) note = " (file longer than the chip: cut)";
         if (file.bytes.size() < size) note = " (file shorter than the chip: rest 0xFF)";
@@ -90,10 +90,9 @@ std::string save(PtyEmulator& emu, const Words& w) {
     const std::string& path = wordAt(w, 1, "file name");
     const auto chip = emu.chip();
     if (!chip) throw CommandError{"no chip inserted"};
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(chip->bytes.data()),
-              static_cast<std::streamsize>(chip->bytes.size()));
-    if (!out.flush()) throw CommandError{"cannot write '" + path + "'"};
+    // Replaced whole, or written in place on a device or a FIFO that has a reader; never a wait.
+    const std::string error = writeFileReplacing(path, chip->bytes);
+    if (!error.empty()) throw CommandError{"cannot write '" + path + "': " + error};
     return "ok saved " + std::to_string(chip->bytes.size()) + " bytes";
 }
 
@@ -162,16 +161,16 @@ std::string status(PtyEmulator& emu) {
     text += reader ? (*reader == KeyReader::TouchMemory ? " reader=tm" : " reader=rfid")
                    : " reader=off";
     text += emu.plugged() ? " port=" + emu.portPath() : " port=unplugged";
-    text += " packets=" + std::to_string(emu.packets().size());
+    text += " packets=" + std::to_string(emu.packetCount());
     return text;
 }
 
 std::string lastPacket(PtyEmulator& emu) {
-    const auto packets = emu.packets();
-    if (packets.empty()) return "ok no packets";
-    const ReceivedPacket& p = packets.back();
+    const auto last = emu.lastPacket();
+    if (!last) return "ok no packets";
+    const ReceivedPacket& p = *last;
     std::ostringstream out;
-    out << "ok " << packets.size() << " packets; last: code " << int(p.code) << ", "
+    out << "ok " << emu.packetCount() << " packets; last: code " << int(p.code) << ", "
         << p.params.size() << " parameter bytes" << (p.known ? "" : ", unknown code")
         << (p.complete ? "" : ", incomplete");
     return out.str();

@@ -134,13 +134,19 @@ bool Kx21Adapter::chipFits(std::uint8_t code) const {
     return chip_ && isIButton(chip_->kind) == isIButtonCode(code) && !chip_->bytes.empty();
 }
 
+void Kx21Adapter::logPacket(ReceivedPacket packet) {
+    if (packets_.size() >= kPacketLogLimit)
+        packets_.erase(packets_.begin(), packets_.begin() + kPacketLogLimit / 2);
+    packets_.push_back(std::move(packet));
+    ++packetCount_;
+}
+
 std::vector<Output> Kx21Adapter::receive(const std::uint8_t* data, std::size_t count,
                                          Clock::time_point now) {
     std::vector<Output> outputs;
     if (count == 0) return outputs;
     if (!pending_.empty() && now - lastByte_ > kPacketIdleLimit) {
-        ReceivedPacket dropped{pending_[0], {pending_.begin() + 1, pending_.end()}, true, false};
-        packets_.push_back(std::move(dropped));
+        logPacket({pending_[0], {pending_.begin() + 1, pending_.end()}, true, false});
         pending_.clear();
     }
     lastByte_ = now;
@@ -150,7 +156,7 @@ std::vector<Output> Kx21Adapter::receive(const std::uint8_t* data, std::size_t c
         if (pending_.size() < 1 + paramsFor(code)) continue;
         ReceivedPacket packet{code, {pending_.begin() + 1, pending_.end()}, isKnown(code), true};
         pending_.clear();
-        packets_.push_back(packet);
+        logPacket(packet);
         for (Output& out : execute(packet))
             outputs.push_back(std::move(out));
     }

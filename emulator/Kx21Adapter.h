@@ -82,6 +82,10 @@ struct ReceivedPacket {
 
 constexpr std::chrono::milliseconds kPacketIdleLimit{30};
 
+// The log keeps the latest packets only, at least half this many, so a flood on the line
+// cannot make the emulator grow or slow down; the count goes on over all of them.
+constexpr std::size_t kPacketLogLimit = 4096;
+
 // Time on the line at 256000 baud with 8 data bits and 2 stop bits: 11 bits a byte.
 std::chrono::microseconds lineTime(std::size_t bytes);
 
@@ -105,8 +109,14 @@ public:
     std::vector<Output> presentKey(KeyReader reader, std::array<std::uint8_t, 3> bytes);
 
     std::optional<KeyReader> readerMode() const { return reader_; }
+    // The latest packets taken, oldest first (see kPacketLogLimit).
     const std::vector<ReceivedPacket>& packets() const { return packets_; }
-    void clearPackets() { packets_.clear(); }
+    // Every packet taken since the start or the last clearPackets().
+    std::uint64_t packetCount() const { return packetCount_; }
+    void clearPackets() {
+        packets_.clear();
+        packetCount_ = 0;
+    }
 
 private:
     enum class Direction { None, Reading, Writing };
@@ -117,6 +127,7 @@ private:
                               std::size_t requestLength, const std::optional<Fault>& split);
     // The first fault of `kind` that applies to this command, used up by one.
     std::optional<Fault> takeFault(FaultKind kind, bool isBlock);
+    void logPacket(ReceivedPacket packet);
     void resetPointer();
     bool chipFits(std::uint8_t code) const;
 
@@ -124,6 +135,7 @@ private:
     std::optional<KeyReader> reader_;
     std::vector<Fault> faults_;
     std::vector<ReceivedPacket> packets_;
+    std::uint64_t packetCount_ = 0;
     std::vector<std::uint8_t> pending_; // bytes of a packet not yet complete
     Clock::time_point lastByte_{};
     Direction direction_ = Direction::None;

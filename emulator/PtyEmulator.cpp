@@ -303,6 +303,18 @@ std::vector<ReceivedPacket> PtyEmulator::packets() const {
     return state_->adapter.packets();
 }
 
+std::uint64_t PtyEmulator::packetCount() const {
+    std::lock_guard lock(state_->mutex);
+    return state_->adapter.packetCount();
+}
+
+std::optional<ReceivedPacket> PtyEmulator::lastPacket() const {
+    std::lock_guard lock(state_->mutex);
+    const auto& packets = state_->adapter.packets();
+    if (packets.empty()) return std::nullopt;
+    return packets.back();
+}
+
 void PtyEmulator::clearPackets() {
     std::lock_guard lock(state_->mutex);
     state_->adapter.clearPackets();
@@ -311,7 +323,7 @@ void PtyEmulator::clearPackets() {
 bool PtyEmulator::waitForPackets(std::size_t count, std::chrono::milliseconds limit) const {
     std::unique_lock lock(state_->mutex);
     return state_->changed.wait_for(lock, limit,
-                                    [&] { return state_->adapter.packets().size() >= count; });
+                                    [&] { return state_->adapter.packetCount() >= count; });
 }
 
 } // namespace okran::emu

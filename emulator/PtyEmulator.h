@@ -64,7 +64,10 @@ public:
     bool plugged() const;
 
     std::optional<KeyReader> readerMode() const;
+    // The latest packets (a bounded log, see kPacketLogLimit) and the count of all of them.
     std::vector<ReceivedPacket> packets() const;
+    std::uint64_t packetCount() const;
+    std::optional<ReceivedPacket> lastPacket() const;
     void clearPackets();
     // Waits until the adapter has taken at least `count` packets; false after `limit`.
     bool waitForPackets(std::size_t count, std::chrono::milliseconds limit) const;

@@ -1,5 +1,6 @@
 #include "AdapterLink.h"
 
+#include "Interruption.h"
 #include "LinkMessages.h"
 
 #include <algorithm>
@@ -145,10 +146,18 @@ void AdapterLink::prepareAndSend() {
 }
 
 void AdapterLink::WaitForReply() {
+    // Asked to stop: nothing more goes to the adapter but the end command, and every wait
+    // ends as one that got no reply, so the transfer ends the way a silent adapter ends it.
+    if (interruptRequested()) {
+        ReplyComplete = false;
+        Waiting = false;
+        BytesRead = 0;
+        return;
+    }
     prepareAndSend();
     const Clock::time_point limit = Clock::now() + timing_.waitLimit();
     while (!ReplyComplete && Waiting) {
-        if (Clock::now() >= limit) {
+        if (Clock::now() >= limit || interruptRequested()) {
             Waiting = false;
             break;
         }

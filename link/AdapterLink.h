@@ -122,7 +122,7 @@ public:
     void Poll();
     // Clears ReplyComplete, sets TickCount to 0 and Waiting, sends, and pumps events until the
     // reply is complete or the wait runs out. The caller judges ReplyComplete, BytesRead and
-    // RxBuffer.
+    // RxBuffer. After an interrupt (Interruption.h) nothing is sent and no reply comes.
     void WaitForReply();
     // Sends the check; true when the adapter answered 0x80. Otherwise closes the port, shows
     // the connection error and returns false.

@@ -1,5 +1,7 @@
 #include "SerialPort.h"
 
+#include "Interruption.h"
+
 // termios2 and BOTHER come from the kernel's headers; <termios.h> would clash with them.
 #include <asm/termbits.h>
 #include <cerrno>
@@ -127,7 +129,7 @@ std::size_t readWithTimeouts(int fd, std::uint8_t* buffer, std::size_t count,
         pollfd p{fd, POLLIN, 0};
         const int ready = ::ppoll(&p, 1, &ts, nullptr);
         if (ready < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR && !interruptRequested()) continue;
             break;
         }
         if (ready == 0) break; // the interval or the total time-out ran out

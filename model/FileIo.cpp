@@ -1,9 +1,13 @@
 #include "FileIo.h"
 
+#include "Interruption.h"
+
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -35,17 +39,16 @@ private:
     int fd_;
 };
 
-bool writeAll(int fd, const std::uint8_t* data, std::size_t size) {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
+// A file size limit (ulimit -f) kills a program with SIGXFSZ by default, in the middle of a
+// write, leaving its temporary file behind. Ignored, the write fails with EFBIG instead and
+// is cleaned up like any other failed write. A handler someone else installed is kept.
+void surviveFileSizeLimit() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        struct sigaction current {};
+        if (::sigaction(SIGXFSZ, nullptr, &current) == 0 && current.sa_handler == SIG_DFL)
+            std::signal(SIGXFSZ, SIG_IGN);
+    });
 }
 
 std::string folderOf(const std::string& path) {
@@ -64,18 +67,64 @@ std::string resolvedLink(const std::string& path) {
     return resolved;
 }
 
+const char* kindRefused(FileKinds kinds) {
+    return kinds == FileKinds::Regular ? "not a regular file" : "not a regular file or a device";
+}
+
+bool kindAccepted(mode_t mode, FileKinds kinds) {
+    switch (kinds) {
+    case FileKinds::Any:
+        return !S_ISDIR(mode);
+    case FileKinds::RegularOrDevice:
+        return S_ISREG(mode) || S_ISCHR(mode) || S_ISBLK(mode);
+    case FileKinds::Regular:
+        return S_ISREG(mode);
+    }
+    return false;
+}
+
+// A device or a FIFO takes the bytes where it stands. Opened without waiting, so a FIFO
+// nobody reads fails at once (ENXIO) instead of hanging the program.
+std::string writeInPlace(const std::string& path, const std::uint8_t* data, std::size_t size) {
+    FileDescriptor file(::open(path.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+    if (file.get() < 0) return systemError(errno);
+    const int flags = ::fcntl(file.get(), F_GETFL);
+    if (flags >= 0) ::fcntl(file.get(), F_SETFL, flags & ~O_NONBLOCK);
+    if (!writeAllTo(file.get(), data, size)) return systemError(errno);
+    if (!file.close()) return systemError(errno);
+    return "";
+}
+
 } // namespace
 
-FileRead readFileStart(const std::string& path, std::size_t maxBytes) {
+bool writeAllTo(int fd, const std::uint8_t* data, std::size_t size) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR && !interruptRequested()) continue;
+            return false;
+        }
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+FileRead readFileStart(const std::string& path, std::size_t maxBytes, FileKinds kinds) {
     FileRead result;
-    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    const int waitFlag = kinds == FileKinds::Any ? 0 : O_NONBLOCK;
+    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | waitFlag));
     if (fd.get() < 0) {
         result.error = systemError(errno);
         return result;
     }
     struct stat info {};
-    if (::fstat(fd.get(), &info) == 0 && S_ISDIR(info.st_mode)) {
-        result.error = systemError(EISDIR);
+    if (::fstat(fd.get(), &info) != 0) {
+        result.error = systemError(errno);
+        return result;
+    }
+    if (!kindAccepted(info.st_mode, kinds)) {
+        result.error = S_ISDIR(info.st_mode) ? systemError(EISDIR) : kindRefused(kinds);
         return result;
     }
     // One byte more than wanted tells whether the file goes on.
@@ -85,7 +134,7 @@ FileRead readFileStart(const std::string& path, std::size_t maxBytes) {
         const ssize_t n =
             ::read(fd.get(), result.bytes.data() + total, result.bytes.size() - total);
         if (n < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR && !interruptRequested()) continue;
             result.error = systemError(errno);
             result.bytes.clear();
             return result;
@@ -102,8 +151,17 @@ FileRead readFileStart(const std::string& path, std::size_t maxBytes) {
 std::string writeFileReplacing(const std::string& linkOrPath, const std::uint8_t* data,
                                std::size_t size) {
     if (linkOrPath.empty() || linkOrPath.back() == '/') return systemError(EISDIR);
+    surviveFileSizeLimit();
     // Through a link the linked file is replaced, not the link.
     const std::string path = resolvedLink(linkOrPath);
+    struct stat old {};
+    const bool exists = ::stat(path.c_str(), &old) == 0;
+    if (exists && S_ISDIR(old.st_mode)) return systemError(EISDIR);
+    if (exists && (S_ISCHR(old.st_mode) || S_ISFIFO(old.st_mode)))
+        return writeInPlace(path, data, size);
+    if (exists && !S_ISREG(old.st_mode))
+        return "not a regular file, a character device or a FIFO; it is left as it is";
+
     // A short name of its own: the final name may already be as long as the folder allows.
     const std::string stem = folderOf(path) + ".okran-" + std::to_string(::getpid()) + "-";
     std::string temp;
@@ -111,7 +169,7 @@ std::string writeFileReplacing(const std::string& linkOrPath, const std::uint8_t
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
         temp = stem + std::to_string(attempt);
         // 0666 less the umask: the same rights as a file created in place.
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST) return systemError(errno);
     }
     if (fd < 0) return systemError(EEXIST);
@@ -119,19 +177,39 @@ std::string writeFileReplacing(const std::string& linkOrPath, const std::uint8_t
     FileDescriptor file(fd);
     int failure = 0;
     // A replaced file keeps its rights: a private data file holds the controller's passwords.
-    struct stat old {};
-    if (::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode) &&
-        ::fchmod(file.get(), old.st_mode & 07777) != 0)
-        failure = errno;
-    if (failure == 0 && (!writeAll(file.get(), data, size) || ::fsync(file.get()) != 0))
+    if (exists && ::fchmod(file.get(), old.st_mode & 07777) != 0) failure = errno;
+    if (failure == 0 && (!writeAllTo(file.get(), data, size) || ::fsync(file.get()) != 0))
         failure = errno;
     if (!file.close() && failure == 0) failure = errno;
+    // Asked to stop: the old file stays as it was.
+    if (failure == 0 && interruptRequested()) failure = EINTR;
     if (failure == 0 && ::rename(temp.c_str(), path.c_str()) != 0) failure = errno;
     if (failure != 0) {
         ::unlink(temp.c_str());
         return systemError(failure);
     }
     return "";
+}
+
+int createFileExclusive(const std::string& path) {
+    surviveFileSizeLimit();
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0) {
+        if (!S_ISLNK(st.st_mode) && !S_ISREG(st.st_mode)) {
+            errno = S_ISDIR(st.st_mode) ? EISDIR : EEXIST;
+            return -1;
+        }
+        if (::unlink(path.c_str()) != 0 && errno != ENOENT) return -1;
+    }
+    return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY,
+                  0666);
+}
+
+bool sameFile(const std::string& a, const std::string& b) {
+    struct stat sa {
+    }, sb{};
+    return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
 }
 
 } // namespace okran

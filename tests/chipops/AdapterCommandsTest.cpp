@@ -1,63 +1,10 @@
 // okran read, write and copy: the real binary against the emulated adapter, found through
 // OKRAN_KX21_PORT.
 
-#include "PtyEmulator.h"
-#include "RunOkran.h"
-
-#include "FileIo.h"
-
-#include <gtest/gtest.h>
-
-#include <algorithm>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
+#include "AdapterCommandsFixture.h"
 
 namespace okran::testing {
 namespace {
-
-using test::runOkran;
-
-std::vector<std::uint8_t> pattern(std::size_t size) {
-    std::vector<std::uint8_t> bytes(size);
-    for (std::size_t i = 0; i < size; ++i)
-        bytes[i] = static_cast<std::uint8_t>(i * 7 + (i >> 7) * 31 + 1);
-    return bytes;
-}
-
-class AdapterCommandsTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        char name[] = "/tmp/okran-cli-adapter-XXXXXX";
-        ASSERT_NE(::mkdtemp(name), nullptr);
-        dir = name;
-        ASSERT_TRUE(emulator.start());
-        ::setenv("OKRAN_KX21_PORT", emulator.portPath().c_str(), 1);
-        ::setenv("LANG", "C.UTF-8", 1);
-    }
-    void TearDown() override {
-        ::unsetenv("OKRAN_KX21_PORT");
-        emulator.stop();
-        std::filesystem::remove_all(dir);
-    }
-    std::vector<std::uint8_t> fileAt(const std::string& name) const {
-        return readFileStart((dir / name).string(), 1 << 16).bytes;
-    }
-    void put(const std::string& name, const std::vector<std::uint8_t>& bytes) const {
-        ASSERT_EQ(writeFileReplacing((dir / name).string(), bytes), "");
-    }
-    // The names in the work folder, so a left-over image file shows.
-    std::vector<std::string> files() const {
-        std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(dir))
-            names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-
-    std::filesystem::path dir;
-    emu::PtyEmulator emulator;
-};
 
 TEST_F(AdapterCommandsTest, ReadWritesTheWholeChipAndNoWorkingFile) {
     for (const ChipKind kind :

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <sstream>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -41,52 +42,117 @@ std::vector<std::string> environmentWith(const Environment& overrides) {
 
 } // namespace
 
-RunResult runOkran(const std::vector<std::string>& args, const std::string& workDir,
-                   const Environment& environment) {
-    RunResult result;
-    const std::string outPath = workDir + "/.okran-stdout", errPath = workDir + "/.okran-stderr";
+RunningOkran::RunningOkran(const std::vector<std::string>& args, const std::string& workDir,
+                           const RunOptions& options) {
+    // Beside the work folder, so a test that lists the folder sees only okran's own files.
+    static int serial = 0;
+    const std::string stem =
+        workDir + ".run" + std::to_string(::getpid()) + "-" + std::to_string(serial++);
+    outPath_ = stem + ".stdout";
+    errPath_ = stem + ".stderr";
     std::vector<std::string> argv{OKRAN_CLI};
     argv.insert(argv.end(), args.begin(), args.end());
     std::vector<char*> cargv;
     for (auto& a : argv)
         cargv.push_back(a.data());
     cargv.push_back(nullptr);
-    std::vector<std::string> envEntries = environmentWith(environment);
+    std::vector<std::string> envEntries = environmentWith(options.environment);
     std::vector<char*> cenv;
     for (auto& e : envEntries)
         cenv.push_back(e.data());
     cenv.push_back(nullptr);
 
-    const pid_t pid = fork();
-    if (pid < 0) return result;
-    if (pid == 0) {
-        const int in = open("/dev/null", O_RDONLY);
-        const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int pipeFds[2] = {-1, -1};
+    if (options.inputPipe && ::pipe2(pipeFds, O_CLOEXEC) != 0) return;
+    pid_ = fork();
+    if (pid_ < 0) return;
+    if (pid_ == 0) {
+        const int in = options.inputPipe ? pipeFds[0] : open("/dev/null", O_RDONLY);
+        const int out = open(outPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int err = open(errPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (in < 0 || out < 0 || err < 0 || chdir(workDir.c_str()) != 0) _exit(127);
+        if (options.fileSizeLimit >= 0) {
+            const rlimit limit{static_cast<rlim_t>(options.fileSizeLimit),
+                               static_cast<rlim_t>(options.fileSizeLimit)};
+            setrlimit(RLIMIT_FSIZE, &limit);
+            // As a fresh shell would have it, whatever the test runner inherited.
+            std::signal(SIGXFSZ, SIG_DFL);
+        }
         dup2(in, 0);
         dup2(out, 1);
         dup2(err, 2);
         execve(cargv[0], cargv.data(), cenv.data());
         _exit(127);
     }
+    if (options.inputPipe) {
+        ::close(pipeFds[0]);
+        input_ = pipeFds[1];
+    }
+}
 
+RunningOkran::~RunningOkran() {
+    if (!finished_) {
+        signal(SIGKILL);
+        finish();
+    }
+    if (input_ >= 0) ::close(input_);
+}
+
+std::string RunningOkran::errorsSoFar() const {
+    return slurp(errPath_);
+}
+
+bool RunningOkran::waitForError(const std::string& text) const {
+    const auto deadline = std::chrono::steady_clock::now() + kTimeLimit;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (errorsSoFar().find(text) != std::string::npos) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+}
+
+void RunningOkran::type(const std::string& text) const {
+    if (input_ >= 0) (void)!::write(input_, text.data(), text.size());
+}
+
+void RunningOkran::signal(int number) const {
+    if (pid_ > 0 && !finished_) ::kill(pid_, number);
+}
+
+RunResult RunningOkran::finish() {
+    RunResult result;
+    if (pid_ <= 0 || finished_) return result;
+    finished_ = true;
     const auto deadline = std::chrono::steady_clock::now() + kTimeLimit;
     int status = 0;
-    while (waitpid(pid, &status, WNOHANG) == 0) {
+    while (waitpid(pid_, &status, WNOHANG) == 0) {
         if (std::chrono::steady_clock::now() > deadline) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
+            kill(pid_, SIGKILL);
+            waitpid(pid_, &status, 0);
             break;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
-    result.out = slurp(outPath);
-    result.err = slurp(errPath);
-    unlink(outPath.c_str());
-    unlink(errPath.c_str());
+    if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+    result.out = slurp(outPath_);
+    result.err = slurp(errPath_);
+    unlink(outPath_.c_str());
+    unlink(errPath_.c_str());
     return result;
+}
+
+RunResult runOkranWith(const std::vector<std::string>& args, const std::string& workDir,
+                       const RunOptions& options) {
+    RunningOkran running(args, workDir, options);
+    return running.finish();
+}
+
+RunResult runOkran(const std::vector<std::string>& args, const std::string& workDir,
+                   const Environment& environment) {
+    RunOptions options;
+    options.environment = environment;
+    return runOkranWith(args, workDir, options);
 }
 
 } // namespace okran::test

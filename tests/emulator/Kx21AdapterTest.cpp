@@ -380,5 +380,23 @@ TEST(LineRate, RepliesWaitForTheLineAndTheChip) {
     }
 }
 
+// A flood on the line costs neither memory nor time: the log keeps the latest packets and
+// counts them all, and the adapter still answers afterwards.
+TEST(Framing, AFloodKeepsTheLogBounded) {
+    Kx21Adapter adapter;
+    adapter.insertChip(blankChip(ChipKind::C24C16));
+    const Bytes junk(1 << 20, 0x42); // an unknown code, one packet a byte
+    adapter.receive(junk.data(), junk.size());
+    EXPECT_EQ(adapter.packetCount(), junk.size());
+    EXPECT_LE(adapter.packets().size(), kPacketLogLimit);
+    EXPECT_GE(adapter.packets().size(), kPacketLogLimit / 2);
+
+    const Bytes check{kCheck};
+    const auto out = adapter.receive(check.data(), 1);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(adapter.packets().back().code, kCheck);
+    EXPECT_EQ(adapter.packetCount(), junk.size() + 1);
+}
+
 } // namespace
 } // namespace okran::emu

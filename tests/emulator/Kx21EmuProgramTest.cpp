@@ -9,6 +9,7 @@
 #include <poll.h>
 #include <string>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <thread>
@@ -177,6 +178,43 @@ TEST(Kx21EmuProgram, EndOfStdinKeepsServingUntilASignal) {
     EXPECT_EQ(ask(socketPath, "status\n").rfind("ok chip=none", 0), 0u);
     ::kill(program.pid(), SIGTERM);
     EXPECT_EQ(program.wait(), 0);
+}
+
+// Chips come from regular files or, read only as far as the chip holds, from devices; a FIFO
+// is refused at once, so neither an option nor a command can stop the emulator from
+// answering, and a signal still ends it.
+TEST(Kx21EmuProgram, ChipFilesNeverBlockTheEmulator) {
+    const fs::path folder =
+        fs::temp_directory_path() / ("okran-kx21emu-fifo-" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    const std::string fifo = (folder / "chip.fifo").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+
+    Program refused({"--chip", "24c16=" + fifo});
+    EXPECT_EQ(refused.wait(), 2);
+
+    struct Case {
+        std::string command;
+        const char* answer;
+    };
+    const Case cases[] = {
+        {"insert 24c16 " + fifo, "error: cannot read"},
+        {"insert 24c16 " + folder.string(), "error: cannot read"},
+        {"insert 24c64 /dev/zero", "ok inserted 24c64"},
+        {"save " + fifo, "error: cannot write"}, // nobody reads the FIFO
+        {"save " + (folder / "saved.bin").string(), "ok saved 8192 bytes"},
+    };
+    Program program({});
+    ASSERT_FALSE(program.line().empty());
+    for (const Case& c : cases) {
+        program.say(c.command + "\n");
+        const std::string answer = program.line();
+        EXPECT_EQ(answer.rfind(c.answer, 0), 0u) << c.command << ": " << answer;
+    }
+    EXPECT_EQ(fs::status(fifo).type(), fs::file_type::fifo);
+    ::kill(program.pid(), SIGTERM);
+    EXPECT_EQ(program.wait(), 0);
+    fs::remove_all(folder);
 }
 
 } // namespace
