@@ -128,14 +128,24 @@ void TForm1::AOpenExecute() {
     dialog.caption = kOpenCaption;
     const Prompts::FileChoice choice = prompts_.openFile(dialog);
     if (choice.cancelled()) return;
-    const FileFormat format = formatOfFilter(choice.filter);
-    const bool opened =
-        format == FileFormat::RawImage ? openRawImage(choice.path) : openDataFile(choice.path);
-    if (!opened) return;
-    CurrentFileName = QFileInfo(choice.path).absoluteFilePath();
+    openChosenFile(choice.path, formatOfFilter(choice.filter));
+}
+
+bool TForm1::openFileAtStart(const QString& path) {
+    ComboBox1->setEnabled(false);
+    if (!AskSaveChanges()) return false;
+    const bool raw = path.endsWith(QStringLiteral(".bin"), Qt::CaseInsensitive);
+    return openChosenFile(path, raw ? FileFormat::RawImage : FileFormat::DataFile);
+}
+
+bool TForm1::openChosenFile(const QString& path, FileFormat format) {
+    const bool opened = format == FileFormat::RawImage ? openRawImage(path) : openDataFile(path);
+    if (!opened) return false;
+    CurrentFileName = QFileInfo(path).absoluteFilePath();
     CurrentFileFormat = format;
     HasFileName = true;
     setCaptionFileName(CurrentFileName);
+    return true;
 }
 
 bool TForm1::openRawImage(const QString& path) {

@@ -31,5 +31,12 @@ int main(int argc, char** argv) {
     if (const QScreen* screen = QApplication::primaryScreen())
         form.move(screen->availableGeometry().center() - form.rect().center());
     form.show();
+    // okran_kx21 FILE: the desktop's "open with" and a double-click on a data file.
+    const QStringList arguments = QApplication::arguments().mid(1);
+    for (const QString& argument : arguments) {
+        if (argument.startsWith(QStringLiteral("--"))) continue;
+        form.openFileAtStart(argument);
+        break;
+    }
     return QApplication::exec();
 }
