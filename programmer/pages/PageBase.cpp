@@ -85,12 +85,52 @@ void PageBase::fitWidthToColumns(StringGrid* grid, bool verticalScrollBar) {
     }
     grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     grid->setFixedWidth(width);
+    grid->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
 }
 
 void PageBase::addField(QBoxLayout* layout, QLabel* label, QWidget* field) {
     layout->addWidget(label);
     layout->addWidget(field);
     layout->addSpacing(4);
+}
+
+QVBoxLayout* PageBase::fieldColumn(const std::vector<std::pair<QLabel*, QWidget*>>& fields) {
+    auto* column = new QVBoxLayout;
+    column->setSpacing(2);
+    for (const auto& [label, field] : fields)
+        addField(column, label, field);
+    return column;
+}
+
+QVBoxLayout* PageBase::stacked(QWidget* top, QWidget* below) {
+    auto* column = new QVBoxLayout;
+    if (below && qobject_cast<QLabel*>(below)) {
+        column->addWidget(below);
+        column->addWidget(top, 1, Qt::AlignLeft);
+    } else {
+        column->addWidget(top, 1, Qt::AlignLeft);
+        if (below) column->addWidget(below);
+    }
+    return column;
+}
+
+void PageBase::layOutBeside(QLayout* main, QLayout* side) {
+    auto* page = new QHBoxLayout(this);
+    page->setContentsMargins(6, 6, 6, 6);
+    page->addLayout(main);
+    page->addSpacing(12);
+    page->addLayout(side);
+    page->addStretch(1);
+}
+
+void PageBase::layOutKeyList(QLabel* keysCaption, StringGrid* keys, QLabel* masterCaption,
+                             QWidget* master, QLabel* guardCaption, StringGrid* guard) {
+    auto* side = fieldColumn({{masterCaption, master}});
+    side->addSpacing(8);
+    side->addWidget(guardCaption);
+    side->addWidget(guard, 1);
+    side->addStretch();
+    layOutBeside(stacked(keys, keysCaption), side);
 }
 
 void PageBase::stackInGroup(QGroupBox* group, const std::vector<QWidget*>& boxes) {

@@ -10,12 +10,15 @@
 
 #include <QHash>
 
+#include <utility>
 #include <vector>
 
 class QBoxLayout;
 class QCheckBox;
 class QGroupBox;
 class QLabel;
+class QLayout;
+class QVBoxLayout;
 
 namespace okran {
 
@@ -53,6 +56,15 @@ protected:
     static void fitWidthToColumns(StringGrid* grid, bool verticalScrollBar);
     // A caption above its field, in `layout`.
     static void addField(QBoxLayout* layout, QLabel* label, QWidget* field);
+    // Captions above their fields, one under the other.
+    static QVBoxLayout* fieldColumn(const std::vector<std::pair<QLabel*, QWidget*>>& fields);
+    // `top` (a grid) over `below` (a group, a caption or nullptr), `top` taking the height left.
+    static QVBoxLayout* stacked(QWidget* top, QWidget* below);
+    // The page: `main` on the left, `side` beside it, the room left over on the right.
+    void layOutBeside(QLayout* main, QLayout* side);
+    // A key list page: the keys under their caption; the master key and the guard keys beside.
+    void layOutKeyList(QLabel* keysCaption, StringGrid* keys, QLabel* masterCaption,
+                       QWidget* master, QLabel* guardCaption, StringGrid* guard);
     // The check boxes one under the other in their group.
     static void stackInGroup(QGroupBox* group, const std::vector<QWidget*>& boxes);
 

@@ -1,10 +1,17 @@
 #include "ControllerPage.h"
 #include "TabSheet1.h"
+#include "TabSheet2.h"
+#include "TabSheet3.h"
+#include "TabSheet4.h"
+#include "TabSheet5.h"
+#include "TabSheet6.h"
+#include "TabSheet7.h"
+#include "TabSheet8.h"
 
 namespace okran {
 namespace {
 
-// A page that shows nothing: TabSheet9, and the pages still to come.
+// TabSheet9: a page that shows nothing.
 class EmptyPage : public ControllerPage {
 public:
     using ControllerPage::ControllerPage;
@@ -17,6 +24,20 @@ ControllerPage* createPage(int number, QWidget* parent) {
     switch (number) {
     case 1:
         return new TabSheet1(parent);
+    case 2:
+        return new TabSheet2(parent);
+    case 3:
+        return new TabSheet3(parent);
+    case 4:
+        return new TabSheet4(parent);
+    case 5:
+        return new TabSheet5(parent);
+    case 6:
+        return new TabSheet6(parent);
+    case 7:
+        return new TabSheet7(parent);
+    case 8:
+        return new TabSheet8(parent);
     default:
         break;
     }

@@ -41,28 +41,18 @@ TabSheet1::TabSheet1(QWidget* parent) : PageBase(1, parent) {
 
     stackInGroup(GroupBox3, {CB2, CB3, CB4, CB5, CB6, CB7, CB8});
 
-    // The apartments over the configuration on the left; the fields and the type-9 settings
-    // and system keys on the right.
-    auto* left = new QVBoxLayout;
-    left->addWidget(SGrid1, 1);
-    left->addWidget(GroupBox3);
-
-    auto* side = new QVBoxLayout;
-    side->setSpacing(2);
-    addField(side, Label1, MaskEdit1);
-    addField(side, Label25, MaskEdit2);
-    addField(side, Label3, MaskEdit3);
-    addField(side, Label32, CSpinEdit5);
-    addField(side, Label33, CSpinEdit6);
-    addField(side, Label34, CSpinEdit7);
+    // The apartments over the configuration; the fields, the type-9 settings and the system
+    // keys beside them.
+    auto* side = fieldColumn({{Label1, MaskEdit1},
+                              {Label25, MaskEdit2},
+                              {Label3, MaskEdit3},
+                              {Label32, CSpinEdit5},
+                              {Label33, CSpinEdit6},
+                              {Label34, CSpinEdit7}});
     side->addWidget(Label31);
     side->addWidget(StringGrid1);
     side->addStretch(1);
-
-    auto* page = new QHBoxLayout(this);
-    page->setContentsMargins(6, 6, 6, 6);
-    page->addLayout(left);
-    page->addLayout(side, 1);
+    layOutBeside(stacked(SGrid1, GroupBox3), side);
 }
 
 } // namespace okran

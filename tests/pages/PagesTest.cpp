@@ -15,6 +15,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <tuple>
+
 #include <memory>
 
 using namespace okran;
@@ -70,8 +72,13 @@ private slots:
     void headerRowsByLanguage();
     void gridsHaveTheirRowsAndWidths_data();
     void gridsHaveTheirRowsAndWidths();
+    void scrollBarsAsTheFormHasThem_data();
+    void scrollBarsAsTheFormHasThem();
     void fieldsShowTheModel_data();
     void fieldsShowTheModel();
+    void blankValuesShowAsF_data();
+    void blankValuesShowAsF();
+    void typingIsOffOnTheZEBSpinEdits();
     void visibilityFollowsTheType_data();
     void visibilityFollowsTheType();
     void showingAnotherTypeRestoresHiddenControls();
@@ -117,56 +124,126 @@ void PagesTest::everyPageFitsThePageControl() {
 
 void PagesTest::cellsShowTheirSlots_data() {
     QTest::addColumn<int>("type");
+    QTest::addColumn<bool>("ds1995");
     QTest::addColumn<QString>("grid");
     QTest::addColumn<int>("c");
     QTest::addColumn<int>("r");
     QTest::addColumn<QString>("text");
 
-    QTest::newRow("type 0 first apartment label") << 0 << "SGrid1" << 0 << 1 << "0";
-    QTest::newRow("type 0 last apartment label") << 0 << "SGrid1" << 0 << 100 << "99";
-    QTest::newRow("type 0 code") << 0 << "SGrid1" << 1 << 43 << codeText(42);
-    QTest::newRow("type 0 first key") << 0 << "SGrid1" << 2 << 1 << slotText(0);
-    QTest::newRow("type 0 last key") << 0 << "SGrid1" << 7 << 100 << slotText(599);
-    QTest::newRow("type 8 key 3 of apartment 10") << 8 << "SGrid1" << 4 << 11 << slotText(62);
-    QTest::newRow("type 9 system key 1") << 9 << "StringGrid1" << 1 << 1 << extraText(0);
-    QTest::newRow("type 9 system key 5") << 9 << "StringGrid1" << 1 << 5 << extraText(4);
-    QTest::newRow("type 9 system key label") << 9 << "StringGrid1" << 0 << 5 << "5";
+    // Apartment pages: labels from 0, the code in column 1, six keys a row.
+    QTest::newRow("type 0 first apartment label") << 0 << false << "SGrid1" << 0 << 1 << "0";
+    QTest::newRow("type 0 last apartment label") << 0 << false << "SGrid1" << 0 << 100 << "99";
+    QTest::newRow("type 0 code") << 0 << false << "SGrid1" << 1 << 43 << codeText(42);
+    QTest::newRow("type 0 first key") << 0 << false << "SGrid1" << 2 << 1 << slotText(0);
+    QTest::newRow("type 0 last key") << 0 << false << "SGrid1" << 7 << 100 << slotText(599);
+    QTest::newRow("type 8 key 3 of apartment 10")
+        << 8 << false << "SGrid1" << 4 << 11 << slotText(62);
+    QTest::newRow("type 9 system key 1") << 9 << false << "StringGrid1" << 1 << 1 << extraText(0);
+    QTest::newRow("type 9 system key 5") << 9 << false << "StringGrid1" << 1 << 5 << extraText(4);
+    QTest::newRow("type 9 system key label") << 9 << false << "StringGrid1" << 0 << 5 << "5";
+    QTest::newRow("type 4 last apartment") << 4 << false << "SGrid4" << 0 << 200 << "199";
+    QTest::newRow("type 4 last code") << 4 << false << "SGrid4" << 1 << 200 << codeText(199);
+    QTest::newRow("type 4 last key") << 4 << false << "SGrid4" << 7 << 200 << slotText(1199);
+    // TD8 on a DS1996: 200 apartments, then 100 unlabelled rows of further keys.
+    QTest::newRow("DS1996 last code") << 5 << false << "SGrid6" << 1 << 200 << codeText(199);
+    QTest::newRow("DS1996 row 201 label") << 5 << false << "SGrid6" << 0 << 201 << "";
+    QTest::newRow("DS1996 row 201 code") << 5 << false << "SGrid6" << 1 << 201 << "";
+    QTest::newRow("DS1996 row 201 key") << 5 << false << "SGrid6" << 2 << 201 << slotText(1200);
+    QTest::newRow("DS1996 last key") << 5 << false << "SGrid6" << 7 << 300 << slotText(1799);
+    // TD8 on a DS1995: four keys a row.
+    QTest::newRow("DS1995 apartment 1 key 1")
+        << 5 << true << "StringGrid2" << 2 << 2 << slotText(4);
+    QTest::newRow("DS1995 last code") << 5 << true << "StringGrid2" << 1 << 100 << codeText(99);
+    QTest::newRow("DS1995 last key") << 5 << true << "StringGrid2" << 5 << 100 << slotText(399);
+    // ZEB-52R: keys 7 to 12 and apartments 100 on come from later blocks.
+    QTest::newRow("type 6 key 6 of apartment 99")
+        << 6 << false << "SGrid9" << 7 << 100 << slotText(599);
+    QTest::newRow("type 6 key 7 of apartment 0")
+        << 6 << false << "SGrid9" << 8 << 1 << slotText(600);
+    QTest::newRow("type 6 key 1 of apartment 100")
+        << 6 << false << "SGrid9" << 2 << 101 << slotText(1200);
+    QTest::newRow("type 6 key 12 of apartment 199")
+        << 6 << false << "SGrid9" << 13 << 200 << slotText(2399);
+    QTest::newRow("type 6 code of apartment 150")
+        << 6 << false << "SGrid9" << 1 << 151 << codeText(150);
+    QTest::newRow("type 6 system key 5") << 6 << false << "SGrid10" << 1 << 5 << extraText(4);
+    // ZEB-64: 40 apartments numbered from 1 with 30 keys each.
+    QTest::newRow("type 3 apartment 40") << 3 << false << "SGrid5" << 0 << 40 << "40";
+    QTest::newRow("type 3 key 30 of apartment 16")
+        << 3 << false << "SGrid5" << 30 << 16 << slotText(479);
+    QTest::newRow("type 3 key 1 of apartment 17")
+        << 3 << false << "SGrid5" << 1 << 17 << slotText(480);
+    QTest::newRow("type 3 last key") << 3 << false << "SGrid5" << 30 << 40 << slotText(1199);
+    // Key lists: rows labelled by their first key, counted from 1.
+    QTest::newRow("type 2 row 1 label") << 2 << false << "SGrid2" << 0 << 1 << "1";
+    QTest::newRow("type 2 last row label") << 2 << false << "SGrid2" << 0 << 134 << "666";
+    QTest::newRow("type 2 row 2 key 3") << 2 << false << "SGrid2" << 3 << 2 << slotText(7);
+    QTest::newRow("type 2 last key") << 2 << false << "SGrid2" << 5 << 134 << slotText(669);
+    QTest::newRow("type 2 guard key 7") << 2 << false << "SGrid3" << 1 << 7 << extraText(6);
+    QTest::newRow("type 2 guard label 7") << 2 << false << "SGrid3" << 0 << 7 << "7";
+    QTest::newRow("type 7 last row label") << 7 << false << "SGrid11" << 0 << 536 << "2676";
+    QTest::newRow("type 7 last key") << 7 << false << "SGrid11" << 5 << 536 << slotText(2679);
+    QTest::newRow("type 7 guard key 28") << 7 << false << "SGrid12" << 1 << 28 << extraText(27);
 }
 
 void PagesTest::cellsShowTheirSlots() {
     QFETCH(int, type);
+    QFETCH(bool, ds1995);
     QFETCH(QString, grid);
     QFETCH(int, c);
     QFETCH(int, r);
     QFETCH(QString, text);
-    const Shown shown = show(numberedModel(), type, 1);
+    const Shown shown = show(numberedModel(), type, 1, ds1995);
     auto* table = shown.find<StringGrid>(grid);
     QVERIFY(table);
     QCOMPARE(table->cell(c, r), text);
 }
 
+QStringList numbered(const QString& word, int count) {
+    QStringList texts;
+    for (int k = 1; k <= count; ++k)
+        texts << QStringLiteral("%1 %2").arg(word).arg(k);
+    return texts;
+}
+
 void PagesTest::headerRowsByLanguage_data() {
     QTest::addColumn<int>("type");
+    QTest::addColumn<bool>("ds1995");
     QTest::addColumn<QString>("grid");
     QTest::addColumn<int>("language");
     QTest::addColumn<QStringList>("header");
 
     QTest::newRow("SGrid1 English")
-        << 0 << "SGrid1" << 1
-        << QStringList{"N ap.", "ind. code", "key 1", "key 2", "key 3", "key 4", "key 5", "key 6"};
+        << 0 << false << "SGrid1" << 1 << QStringList{"N ap.", "ind. code"} + numbered("key", 6);
     QTest::newRow("SGrid1 Russian")
-        << 8 << "SGrid1" << 0 << QStringList{"№ кв.",  "инд. код", "ключ 1", "ключ 2",
-                                             "ключ 3", "ключ 4",   "ключ 5", "ключ 6"};
-    QTest::newRow("StringGrid1 English") << 9 << "StringGrid1" << 1 << QStringList{"", "key"};
-    QTest::newRow("StringGrid1 Russian") << 9 << "StringGrid1" << 0 << QStringList{"", "ключ"};
+        << 8 << false << "SGrid1" << 0 << QStringList{"№ кв.", "инд. код"} + numbered("ключ", 6);
+    QTest::newRow("StringGrid1 English")
+        << 9 << false << "StringGrid1" << 1 << QStringList{"", "key"};
+    QTest::newRow("StringGrid1 Russian")
+        << 9 << false << "StringGrid1" << 0 << QStringList{"", "ключ"};
+    QTest::newRow("SGrid2 English")
+        << 2 << false << "SGrid2" << 1 << QStringList{"N", "key", "key", "key", "key", "key"};
+    QTest::newRow("SGrid11 Russian")
+        << 7 << false << "SGrid11" << 0 << QStringList{"№", "ключ", "ключ", "ключ", "ключ", "ключ"};
+    QTest::newRow("SGrid12 Russian") << 7 << false << "SGrid12" << 0 << QStringList{"", "ключ"};
+    QTest::newRow("SGrid5 Russian")
+        << 3 << false << "SGrid5" << 0 << QStringList{"№ кв."} + numbered("ключ", 30);
+    QTest::newRow("SGrid6 English")
+        << 5 << false << "SGrid6" << 1 << QStringList{"N ap.", "ind. code"} + numbered("key", 6);
+    QTest::newRow("StringGrid2 Russian") << 5 << true << "StringGrid2" << 0
+                                         << QStringList{"№ кв.", "инд. код"} + numbered("ключ", 4);
+    QTest::newRow("SGrid9 English")
+        << 6 << false << "SGrid9" << 1 << QStringList{"N ap.", "ind. code"} + numbered("key", 12);
+    QTest::newRow("SGrid10 English") << 6 << false << "SGrid10" << 1 << QStringList{"", "key"};
 }
 
 void PagesTest::headerRowsByLanguage() {
     QFETCH(int, type);
+    QFETCH(bool, ds1995);
     QFETCH(QString, grid);
     QFETCH(int, language);
     QFETCH(QStringList, header);
-    const Shown shown = show(numberedModel(), type, language);
+    const Shown shown = show(numberedModel(), type, language, ds1995);
     auto* table = shown.find<StringGrid>(grid);
     QVERIFY(table);
     QStringList row;
@@ -175,22 +252,41 @@ void PagesTest::headerRowsByLanguage() {
     QCOMPARE(row, header);
 }
 
+QList<int> keyWidths(int first, int keys) {
+    QList<int> widths{first};
+    for (int k = 0; k < keys; ++k)
+        widths << 80;
+    return widths;
+}
+
 void PagesTest::gridsHaveTheirRowsAndWidths_data() {
     QTest::addColumn<int>("type");
+    QTest::addColumn<bool>("ds1995");
     QTest::addColumn<QString>("grid");
     QTest::addColumn<int>("rows"); // header row included
     QTest::addColumn<QList<int>>("widths");
 
-    QTest::newRow("SGrid1") << 0 << "SGrid1" << 101 << QList<int>{46, 80, 80, 80, 80, 80, 80, 80};
-    QTest::newRow("StringGrid1") << 9 << "StringGrid1" << 6 << QList<int>{34, 80};
+    QTest::newRow("SGrid1") << 0 << false << "SGrid1" << 101 << keyWidths(46, 7);
+    QTest::newRow("StringGrid1") << 9 << false << "StringGrid1" << 6 << keyWidths(34, 1);
+    QTest::newRow("SGrid2") << 2 << false << "SGrid2" << 135 << keyWidths(38, 5);
+    QTest::newRow("SGrid3") << 2 << false << "SGrid3" << 8 << keyWidths(47, 1);
+    QTest::newRow("SGrid5") << 3 << false << "SGrid5" << 41 << keyWidths(46, 30);
+    QTest::newRow("SGrid4") << 4 << false << "SGrid4" << 201 << keyWidths(46, 7);
+    QTest::newRow("SGrid6") << 5 << false << "SGrid6" << 301 << keyWidths(46, 7);
+    QTest::newRow("StringGrid2") << 5 << true << "StringGrid2" << 101 << keyWidths(46, 5);
+    QTest::newRow("SGrid9") << 6 << false << "SGrid9" << 201 << keyWidths(46, 13);
+    QTest::newRow("SGrid10") << 6 << false << "SGrid10" << 6 << keyWidths(47, 1);
+    QTest::newRow("SGrid11") << 7 << false << "SGrid11" << 537 << keyWidths(38, 5);
+    QTest::newRow("SGrid12") << 7 << false << "SGrid12" << 29 << keyWidths(47, 1);
 }
 
 void PagesTest::gridsHaveTheirRowsAndWidths() {
     QFETCH(int, type);
+    QFETCH(bool, ds1995);
     QFETCH(QString, grid);
     QFETCH(int, rows);
     QFETCH(QList<int>, widths);
-    const Shown shown = show(numberedModel(), type, 1);
+    const Shown shown = show(numberedModel(), type, 1, ds1995);
     auto* table = shown.find<StringGrid>(grid);
     QVERIFY(table);
     QCOMPARE(table->rowCountWithHeader(), rows);
@@ -200,31 +296,118 @@ void PagesTest::gridsHaveTheirRowsAndWidths() {
     QCOMPARE(shownWidths, widths);
 }
 
+void PagesTest::scrollBarsAsTheFormHasThem_data() {
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("grid");
+    QTest::addColumn<bool>("horizontal");
+    QTest::addColumn<bool>("vertical");
+
+    QTest::newRow("StringGrid1: none") << 9 << "StringGrid1" << false << false;
+    QTest::newRow("SGrid10: none") << 6 << "SGrid10" << false << false;
+    QTest::newRow("SGrid2: vertical") << 2 << "SGrid2" << false << true;
+    QTest::newRow("SGrid11: vertical") << 7 << "SGrid11" << false << true;
+    QTest::newRow("SGrid5: both") << 3 << "SGrid5" << true << true;
+    QTest::newRow("SGrid9: both") << 6 << "SGrid9" << true << true;
+}
+
+void PagesTest::scrollBarsAsTheFormHasThem() {
+    QFETCH(int, type);
+    QFETCH(QString, grid);
+    QFETCH(bool, horizontal);
+    QFETCH(bool, vertical);
+    const Shown shown = show(numberedModel(), type, 1);
+    auto* table = shown.find<StringGrid>(grid);
+    QVERIFY(table);
+    QCOMPARE(table->horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff, horizontal);
+    QCOMPARE(table->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff, vertical);
+}
+
 // ---- Fields ---------------------------------------------------------------------------------
 
 void PagesTest::fieldsShowTheModel_data() {
     QTest::addColumn<int>("type");
+    QTest::addColumn<bool>("ds1995");
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("shown");
 
-    QTest::newRow("new model service password") << 0 << "MaskEdit1"
-                                                << "5807";
-    QTest::newRow("new model common code") << 8 << "MaskEdit3"
-                                           << "6915";
-    QTest::newRow("blank system password") << 1 << "MaskEdit2"
-                                           << "FFFF";
-    QTest::newRow("code with a zero") << 9 << "MaskEdit3"
-                                      << "1005";
+    // The fixture model: a new model's passwords and common code, master key 56 34 12,
+    // concierge byte 12, lock time 3, volume 5, concierge apartment 57.
+    QTest::newRow("service password") << 0 << false << "MaskEdit1"
+                                      << "5807";
+    QTest::newRow("common code") << 8 << false << "MaskEdit3"
+                                 << "6915";
+    QTest::newRow("type 2 master key") << 2 << false << "Edit2"
+                                       << "56 34 12";
+    QTest::newRow("type 7 master key") << 7 << false << "Edit4"
+                                       << "56 34 12";
+    QTest::newRow("type 3 concierge") << 3 << false << "MaskEdit7"
+                                      << "12";
+    QTest::newRow("type 3 master key") << 3 << false << "Edit3"
+                                       << "56 34 12";
+    QTest::newRow("type 3 lock time") << 3 << false << "CSpinEdit1"
+                                      << "4";
+    QTest::newRow("type 4 password") << 4 << false << "MaskEdit5"
+                                     << "5807";
+    QTest::newRow("type 4 common code") << 4 << false << "MaskEdit4"
+                                        << "6915";
+    QTest::newRow("DS1996 system password") << 5 << false << "MaskEdit9"
+                                            << "5807";
+    QTest::newRow("DS1995 common code") << 5 << true << "MaskEdit13"
+                                        << "6915";
+    QTest::newRow("type 6 common code") << 6 << false << "MaskEdit16"
+                                        << "6915";
+    QTest::newRow("type 6 lock time") << 6 << false << "CSpinEdit2"
+                                      << "3";
+    QTest::newRow("type 6 concierge") << 6 << false << "CSpinEdit3"
+                                      << "57";
+    QTest::newRow("type 6 volume") << 6 << false << "CSpinEdit4"
+                                   << "5";
+    QTest::newRow("type 9 lock time") << 9 << false << "CSpinEdit5"
+                                      << "3";
+    QTest::newRow("type 9 volume") << 9 << false << "CSpinEdit6"
+                                   << "5";
+}
+
+QString shownText(QWidget* widget) {
+    if (auto* mask = qobject_cast<MaskEdit*>(widget)) return mask->shownText();
+    if (auto* edit = qobject_cast<QLineEdit*>(widget)) return edit->text();
+    if (auto* spin = qobject_cast<QSpinBox*>(widget)) return QString::number(spin->value());
+    return QStringLiteral("(no field)");
 }
 
 void PagesTest::fieldsShowTheModel() {
     QFETCH(int, type);
+    QFETCH(bool, ds1995);
     QFETCH(QString, field);
     QFETCH(QString, shown);
-    ControllerModel model = programStartModel();
-    resetModel(model, type);
+    const Shown page = show(fixtureModel(type), type, 1, ds1995);
+    QCOMPARE(shownText(page.find(field)), shown);
+}
+
+void PagesTest::blankValuesShowAsF_data() {
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("four positions") << 1 << "MaskEdit2"
+                                    << "FFFF";
+    QTest::newRow("two positions, concierge byte") << 3 << "MaskEdit7"
+                                                   << "FF";
+    QTest::newRow("two positions, ZEB-66 concierge") << 4 << "MaskEdit6"
+                                                     << "FF";
+    QTest::newRow("a code with a zero") << 9 << "MaskEdit3"
+                                        << "1005";
+}
+
+void PagesTest::blankValuesShowAsF() {
+    QFETCH(int, type);
+    QFETCH(QString, field);
+    QFETCH(QString, shown);
+    ControllerModel model = fixtureModel(type);
     model.systemPassword = kEmptyDigitWord;
-    if (type == 9) model.commonCode = 0x1005;
+    model.servicePassword = kEmptyDigitWord;
+    model.auxByte = 0xFF;
+    model.commonCode = 0x1005;
     const Shown page = show(model, type, 1);
     auto* edit = page.find<MaskEdit>(field);
     QVERIFY(edit);
@@ -236,6 +419,7 @@ void PagesTest::fieldsShowTheModel() {
 
 void PagesTest::visibilityFollowsTheType_data() {
     QTest::addColumn<int>("type");
+    QTest::addColumn<bool>("ds1995");
     QTest::addColumn<QStringList>("shown");
     QTest::addColumn<QStringList>("hidden");
 
@@ -244,17 +428,54 @@ void PagesTest::visibilityFollowsTheType_data() {
     const QStringList boxes{"GroupBox3", "CB2", "CB3", "CB5", "CB6", "CB7", "CB8"};
     const QStringList system{"StringGrid1", "Label31",    "Label32",    "Label33",
                              "Label34",     "CSpinEdit5", "CSpinEdit6", "CSpinEdit7"};
-    QTest::newRow("type 0") << 0 << fields + boxes + QStringList{"CB4"} << system;
-    QTest::newRow("type 8") << 8 << fields + boxes + QStringList{"CB4"} << system;
-    QTest::newRow("type 1") << 1 << fields << boxes + system + QStringList{"CB4"};
-    QTest::newRow("type 9") << 9 << fields + boxes + system << QStringList{"CB4"};
+    QTest::newRow("type 0") << 0 << false << fields + boxes + QStringList{"CB4"} << system;
+    QTest::newRow("type 8") << 8 << false << fields + boxes + QStringList{"CB4"} << system;
+    QTest::newRow("type 1") << 1 << false << fields << boxes + system + QStringList{"CB4"};
+    QTest::newRow("type 9") << 9 << false << fields + boxes + system << QStringList{"CB4"};
+    QTest::newRow("type 2") << 2 << false << QStringList{"SGrid2", "SGrid3", "Edit2",
+                                                         "Label6", "Label7", "Label8"}
+                            << QStringList{};
+    QTest::newRow("type 3") << 3 << false
+                            << QStringList{"SGrid5",    "MaskEdit7", "Edit3",     "CSpinEdit1",
+                                           "CheckBox6", "CheckBox7", "CheckBox8", "GroupBox4",
+                                           "GroupBox2", "Label11",   "Label14",   "Label2",
+                                           "Label29"}
+                            << QStringList{};
+    QTest::newRow("type 4") << 4 << false
+                            << QStringList{"SGrid4",  "MaskEdit6", "MaskEdit5", "MaskEdit4",
+                                           "Label10", "Label9",    "Label5"}
+                            << QStringList{"GroupBox1", "CB12"};
+    QTest::newRow("type 5 DS1996")
+        << 5 << false
+        << QStringList{"SGrid6",     "MaskEdit8",  "MaskEdit9", "MaskEdit10", "Label12",
+                       "Label13",    "Label15",    "GroupBox5", "CheckBox9",  "CheckBox11",
+                       "CheckBox13", "CheckBox15", "CheckBox16"}
+        << QStringList{};
+    QTest::newRow("type 5 DS1995")
+        << 5 << true
+        << QStringList{"StringGrid2", "MaskEdit11", "MaskEdit12", "MaskEdit13", "Label16",
+                       "Label17",     "Label18",    "GroupBox6",  "CheckBox1",  "CheckBox2",
+                       "CheckBox3",   "CheckBox4",  "CheckBox5"}
+        << QStringList{};
+    QTest::newRow("type 6") << 6 << false
+                            << QStringList{"SGrid9",     "SGrid10", "MaskEdit14", "MaskEdit15",
+                                           "MaskEdit16", "Label4",  "Label24",    "Label19",
+                                           "Label20",    "Label21", "Label22",    "Label23",
+                                           "GroupBox7",  "CB72",    "CB74",       "CB77",
+                                           "CB79",       "CB70",    "CSpinEdit2", "CSpinEdit3",
+                                           "CSpinEdit4"}
+                            << QStringList{};
+    QTest::newRow("type 7") << 7 << false << QStringList{"SGrid11", "SGrid12", "Edit4",
+                                                         "Label26", "Label27", "Label28"}
+                            << QStringList{};
 }
 
 void PagesTest::visibilityFollowsTheType() {
     QFETCH(int, type);
+    QFETCH(bool, ds1995);
     QFETCH(QStringList, shown);
     QFETCH(QStringList, hidden);
-    const Shown page = show(fixtureModel(type), type, 1);
+    const Shown page = show(fixtureModel(type), type, 1, ds1995);
     for (const QString& name : shown)
         QVERIFY2(page.visible(name), qPrintable(name + " hidden"));
     for (const QString& name : hidden)
@@ -323,25 +544,44 @@ void PagesTest::boxesTakeStateAndCaption() {
 void PagesTest::spinEditsClampWithoutTouchingTheModel_data() {
     QTest::addColumn<int>("type");
     QTest::addColumn<QString>("spin");
-    QTest::addColumn<int>("lockOpenTime");
-    QTest::addColumn<int>("volumeLevel");
+    QTest::addColumn<QString>("modelField");
+    QTest::addColumn<uint>("value");
     QTest::addColumn<int>("shown");
 
-    QTest::newRow("erased lock time") << 9 << "CSpinEdit5" << 255 << 7 << 20;
-    QTest::newRow("erased volume") << 9 << "CSpinEdit6" << 20 << 0xFF << 9;
-    QTest::newRow("lock time 0") << 9 << "CSpinEdit5" << 0 << 7 << 1;
-    QTest::newRow("lock time in range") << 9 << "CSpinEdit5" << 13 << 7 << 13;
+    // Erased chips hold 0xFF and 0xFFFFFF where these settings are.
+    QTest::newRow("type 9 erased lock time") << 9 << "CSpinEdit5"
+                                             << "lockOpenTime" << 255u << 20;
+    QTest::newRow("type 9 erased volume") << 9 << "CSpinEdit6"
+                                          << "volumeLevel" << 255u << 9;
+    QTest::newRow("type 9 lock time 0") << 9 << "CSpinEdit5"
+                                        << "lockOpenTime" << 0u << 1;
+    QTest::newRow("type 9 lock time in range") << 9 << "CSpinEdit5"
+                                               << "lockOpenTime" << 13u << 13;
+    QTest::newRow("type 3 erased lock time") << 3 << "CSpinEdit1"
+                                             << "commonCode" << 255u << 12;
+    QTest::newRow("type 3 lock time 0") << 3 << "CSpinEdit1"
+                                        << "commonCode" << 0u << 1;
+    QTest::newRow("type 6 erased lock time") << 6 << "CSpinEdit2"
+                                             << "lockOpenTime" << 255u << 20;
+    QTest::newRow("type 6 erased volume") << 6 << "CSpinEdit4"
+                                          << "volumeLevel" << 255u << 9;
+    QTest::newRow("type 6 erased concierge") << 6 << "CSpinEdit3"
+                                             << "conciergeApartment" << 0x00FFFFFFu << 199;
+    QTest::newRow("type 6 concierge 0") << 6 << "CSpinEdit3"
+                                        << "conciergeApartment" << 0u << 0;
 }
 
 void PagesTest::spinEditsClampWithoutTouchingTheModel() {
     QFETCH(int, type);
     QFETCH(QString, spin);
-    QFETCH(int, lockOpenTime);
-    QFETCH(int, volumeLevel);
+    QFETCH(QString, modelField);
+    QFETCH(uint, value);
     QFETCH(int, shown);
     ControllerModel model = fixtureModel(type);
-    model.lockOpenTime = static_cast<std::uint8_t>(lockOpenTime);
-    model.volumeLevel = static_cast<std::uint8_t>(volumeLevel);
+    if (modelField == "lockOpenTime") model.lockOpenTime = static_cast<std::uint8_t>(value);
+    if (modelField == "volumeLevel") model.volumeLevel = static_cast<std::uint8_t>(value);
+    if (modelField == "commonCode") model.commonCode = static_cast<DigitWord>(value);
+    if (modelField == "conciergeApartment") model.conciergeApartment = value;
     const ControllerModel before = model;
     const Shown page = show(model, type, 0);
     auto* edit = page.find<SpinEdit>(spin);
@@ -386,6 +626,13 @@ void PagesTest::firstFocusNamesTheFieldOfThePage_data() {
 
     QTest::newRow("type 0") << 0 << false << "MaskEdit1";
     QTest::newRow("type 9") << 9 << false << "MaskEdit1";
+    QTest::newRow("type 2") << 2 << false << "Edit2";
+    QTest::newRow("type 3 names none") << 3 << false << "";
+    QTest::newRow("type 4") << 4 << false << "MaskEdit6";
+    QTest::newRow("type 5 DS1996") << 5 << false << "MaskEdit8";
+    QTest::newRow("type 5 DS1995") << 5 << true << "MaskEdit11";
+    QTest::newRow("type 6") << 6 << false << "MaskEdit14";
+    QTest::newRow("type 7") << 7 << false << "Edit4";
 }
 
 void PagesTest::firstFocusNamesTheFieldOfThePage() {
@@ -395,6 +642,28 @@ void PagesTest::firstFocusNamesTheFieldOfThePage() {
     const Shown page = show(fixtureModel(type), type, 1, ds1995);
     QWidget* first = page.page->firstFocus();
     QCOMPARE(first ? first->objectName() : QString(), focus);
+}
+
+void PagesTest::typingIsOffOnTheZEBSpinEdits() {
+    const Shown zeb64 = show(fixtureModel(3), 3, 1);
+    const Shown zeb52r = show(fixtureModel(6), 6, 1);
+    const Shown zeb52s = show(fixtureModel(9), 9, 1);
+    for (const auto& [page, name, typing] :
+         {std::tuple{&zeb64, "CSpinEdit1", false}, std::tuple{&zeb52r, "CSpinEdit2", false},
+          std::tuple{&zeb52r, "CSpinEdit3", false}, std::tuple{&zeb52r, "CSpinEdit4", false},
+          std::tuple{&zeb52s, "CSpinEdit5", true}, std::tuple{&zeb52s, "CSpinEdit7", true}}) {
+        auto* spin = page->find<SpinEdit>(QString::fromLatin1(name));
+        QVERIFY(spin);
+        QCOMPARE(spin->typingEnabled(), typing);
+    }
+    // The arrows still step a spin edit that takes no typing.
+    auto* lock = zeb52r.find<SpinEdit>("CSpinEdit2");
+    zeb52r.page->show();
+    lock->setFocus();
+    QTest::keyClicks(lock, QStringLiteral("9"));
+    QCOMPARE(lock->value(), 3);
+    QTest::keyClick(lock, Qt::Key_Up);
+    QCOMPARE(lock->value(), 4);
 }
 
 // ---- Controls under key events --------------------------------------------------------------
