@@ -42,4 +42,10 @@ int runMerge(const Arguments& args);
 int runReport(const Arguments& args);
 int runFillCodes(const Arguments& args);
 
+// Questions about data files and images (TableCommands.cpp).
+int runFind(const Arguments& args);
+int runDiff(const Arguments& args);
+int runExport(const Arguments& args);
+int runImport(const Arguments& args);
+
 } // namespace okran::cli

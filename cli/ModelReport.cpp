@@ -1,5 +1,7 @@
 #include "ModelReport.h"
 
+#include "JsonText.h"
+
 #include "Cp1251.h"
 #include "DigitCoding.h"
 #include "Merge.h"
@@ -43,28 +45,6 @@ std::string hexByte(unsigned value) {
     char text[8];
     std::snprintf(text, sizeof text, "0x%02X", value & 0xFF);
     return text;
-}
-
-std::string jsonString(const std::string& utf8) {
-    std::string out = "\"";
-    for (char c : utf8) {
-        const auto b = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (b < 0x20 || b == 0x7F) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04X", b);
-            out += escaped;
-        } else {
-            out += c;
-        }
-    }
-    return out + "\"";
-}
-
-std::string jsonBool(bool value) {
-    return value ? "true" : "false";
 }
 
 // Control characters of a damaged name would upset the terminal.

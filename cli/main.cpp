@@ -35,6 +35,20 @@ const Command kCommands[] = {
      runConvert},
     {"merge", "[--type1 T] A [--type2 T] B (--list | --out-type NAME OUT.okr)",
      "join the user keys of two blocks (.okr data files or .bin images)", runMerge},
+    {"find", "[--reader tm|rfid] [--type T] [--chip K] [--ds1995] KEY FILE...",
+     "list where a key (six hex digits as the page shows it; --reader: as that reader "
+     "presents it) is stored in data files or images (.bin: decoded as --type on --chip)",
+     runFind},
+    {"diff", "[--json] [--type T] [--chip K] [--ds1995] A B",
+     "list what differs between two data files or images, per apartment, field and option "
+     "(exit 0 equal, 1 different)",
+     runDiff},
+    {"export", "--csv [--lang en|ru] [--ds1995] MODEL.okr OUT.csv",
+     "write the page's key table as a spreadsheet: number, code, keys (UTF-8)", runExport},
+    {"import", "--csv [--skip-bad] [--ds1995] IN.csv MODEL.okr OUT.okr",
+     "fill the key table of the data file's type from a spreadsheet; nothing is written when a "
+     "line is refused, unless --skip-bad",
+     runImport},
     {"read", "--chip K OUT.bin", "read a chip through the adapter into an image", runRead},
     {"write", "--chip K IN.bin", "write an image to a chip through the adapter", runWrite},
     {"copy", "--chip K [--yes]", "copy a chip onto another of the same kind", runCopy},

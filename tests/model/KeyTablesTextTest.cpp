@@ -1,0 +1,107 @@
+// Keys and codes as text, and comma-separated tables as spreadsheets write them.
+#include "tables/Csv.h"
+#include "tables/KeyText.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace okran {
+namespace {
+
+struct KeyTextCase {
+    const char* text;
+    KeyByteOrder order;
+    std::optional<KeyCode> expected;
+};
+
+TEST(KeyText, ReadsSixHexDigitsInTheReadersByteOrder) {
+    const KeyCode pageOrder = KeyCode::fromMemory(0xEF, 0xCD, 0xAB); // shown "AB CD EF"
+    const KeyCode rfidOrder = KeyCode::fromMemory(0xAB, 0xCD, 0xEF);
+    const KeyTextCase cases[] = {
+        {"ABCDEF", KeyByteOrder::TouchMemory, pageOrder},
+        {"ab cd ef", KeyByteOrder::TouchMemory, pageOrder},
+        {"  AB CD EF\t", KeyByteOrder::TouchMemory, pageOrder},
+        {"ABCD EF", KeyByteOrder::TouchMemory, pageOrder},
+        {"ABCDEF", KeyByteOrder::Rfid, rfidOrder},
+        {"FF FF FF", KeyByteOrder::TouchMemory, KeyCode::empty()},
+        {"ABCDE", KeyByteOrder::TouchMemory, std::nullopt},
+        {"ABCDEF0", KeyByteOrder::TouchMemory, std::nullopt},
+        {"AB  CD EF", KeyByteOrder::TouchMemory, std::nullopt},
+        {"A BCDEF", KeyByteOrder::TouchMemory, std::nullopt},
+        {"ABCDEG", KeyByteOrder::TouchMemory, std::nullopt},
+        {"0xABCD", KeyByteOrder::TouchMemory, std::nullopt},
+        {"", KeyByteOrder::TouchMemory, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const std::optional<KeyCode> key = parseKeyText(c.text, c.order);
+        ASSERT_EQ(key.has_value(), c.expected.has_value()) << c.text;
+        if (key) {
+            EXPECT_EQ(*key, *c.expected) << c.text;
+        }
+    }
+}
+
+TEST(KeyText, ReadsFourDecimalDigitsAsACode) {
+    const std::pair<const char*, std::optional<DigitWord>> cases[] = {
+        {"1234", 0x1234},       {" 0000 ", 0x0000},      {"9999", 0x9999},
+        {"123", std::nullopt},  {"12345", std::nullopt}, {"12A4", std::nullopt},
+        {"FFFF", std::nullopt}, {"", std::nullopt},
+    };
+    for (const auto& [text, expected] : cases)
+        EXPECT_EQ(parseCodeText(text), expected) << text;
+}
+
+TEST(Csv, QuotesWhatWouldOtherwiseSplitTheLine) {
+    EXPECT_EQ(csvLine({"1", "FFFF", "AB CD EF"}), "1,FFFF,AB CD EF\r\n");
+    EXPECT_EQ(csvLine({"a,b", "say \"hi\"", "two\nlines", " pad", ""}),
+              "\"a,b\",\"say \"\"hi\"\"\",\"two\nlines\",\" pad\",\r\n");
+}
+
+struct CsvCase {
+    const char* name;
+    const char* text;
+    std::vector<std::pair<int, std::vector<std::string>>> records; // line, cells
+    int badLine;
+};
+
+TEST(Csv, ReadsRecordsWithTheirLineNumbers) {
+    const CsvCase cases[] = {
+        {"crlf", "a,b\r\nc,d\r\n", {{1, {"a", "b"}}, {2, {"c", "d"}}}, 0},
+        {"lf and no final end", "a,b\nc,d", {{1, {"a", "b"}}, {2, {"c", "d"}}}, 0},
+        {"byte order mark",
+         "\xEF\xBB\xBF"
+         "a\r\n",
+         {{1, {"a"}}},
+         0},
+        {"blank lines left out", "a\r\n\r\n\nb\r\n", {{1, {"a"}}, {4, {"b"}}}, 0},
+        {"empty cells", ",,\r\n", {{1, {"", "", ""}}}, 0},
+        {"quoted comma, quote and break",
+         "\"x,y\",\"q\"\"q\",\"l1\nl2\"\r\nnext\r\n",
+         {{1, {"x,y", "q\"q", "l1\nl2"}}, {3, {"next"}}},
+         0},
+        {"quoted empty cell", "\"\"\r\n", {{1, {""}}}, 0},
+        {"unclosed quote", "a\r\n\"open,b\r\nc\r\n", {{1, {"a"}}}, 2},
+        {"empty text", "", {}, 0},
+    };
+    for (const auto& c : cases) {
+        const CsvTable table = parseCsv(c.text);
+        EXPECT_EQ(table.badLine, c.badLine) << c.name;
+        ASSERT_EQ(table.records.size(), c.records.size()) << c.name;
+        for (std::size_t i = 0; i < c.records.size(); ++i) {
+            EXPECT_EQ(table.records[i].line, c.records[i].first) << c.name;
+            EXPECT_EQ(table.records[i].cells, c.records[i].second) << c.name;
+        }
+    }
+}
+
+TEST(Csv, ReadsBackWhatItWrites) {
+    const std::vector<std::string> cells{"№ кв.", "a,\"b\"", "", "x\r\ny"};
+    const CsvTable table = parseCsv(csvLine(cells) + csvLine({"2"}));
+    ASSERT_EQ(table.records.size(), 2u);
+    EXPECT_EQ(table.records[0].cells, cells);
+    EXPECT_EQ(table.records[1].line, 3);
+}
+
+} // namespace
+} // namespace okran
