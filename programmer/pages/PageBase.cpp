@@ -145,6 +145,8 @@ QWidget* PageBase::firstFocus() const {
 }
 
 void PageBase::showView(const PageView& view, int languageFlag) {
+    // Another page's view names none of these controls: leave the page as it is.
+    if (qtext(view.id) != objectName()) return;
     QSet<QString> named;
     auto name = [&named](const std::string& control) {
         if (!control.empty()) named.insert(qtext(control));

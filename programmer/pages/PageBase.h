@@ -27,8 +27,9 @@ class PageBase : public ControllerPage {
 public:
     PageBase(int number, QWidget* parent);
 
-    // Fills the page. No control emits a signal while it is filled (spin edits, check boxes,
-    // grids), so handlers connected to them see only what the user does.
+    // Fills the page; a view of another page changes nothing. No control emits a signal while it is
+    // filled (spin edits, check boxes, grids), so handlers connected to them see only what the user
+    // does.
     void showView(const PageView& view, int languageFlag) override;
     QWidget* firstFocus() const override;
 

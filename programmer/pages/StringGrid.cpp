@@ -92,6 +92,11 @@ QSize StringGrid::sizeForRows(int rows) const {
 
 void StringGrid::setRowCountWithHeader(int rows) {
     setRowCount(rows > 1 ? rows - 1 : 0);
+    // As a fresh string grid, the first cell below and right of the fixed ones is current.
+    if (currentRow() < 0 && rowCount() > 0 && columnCount() > 0) {
+        const QSignalBlocker blocker(this);
+        setCurrentCell(0, 0);
+    }
 }
 
 QTableWidgetItem* StringGrid::itemAt(int c, int r) const {

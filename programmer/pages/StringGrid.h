@@ -26,7 +26,8 @@ public:
 
     int colCount() const { return columnCount() + 1; }
     int rowCountWithHeader() const { return rowCount() + 1; }
-    // Grows or shrinks to `rows` rows including the header row.
+    // Grows or shrinks to `rows` rows including the header row. Cell (1, 1) becomes current
+    // when no cell was.
     void setRowCountWithHeader(int rows);
 
     QString cell(int c, int r) const;

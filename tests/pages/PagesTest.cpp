@@ -88,6 +88,8 @@ private slots:
     void spinEditsClampWithoutTouchingTheModel();
     void unboundSpinEditKeepsTheUsersValue();
     void fillingEmitsNoControlSignals();
+    void gridsStartOnTheirFirstCell();
+    void anotherPagesViewChangesNothing();
     void firstFocusNamesTheFieldOfThePage_data();
     void firstFocusNamesTheFieldOfThePage();
     void gridTypesIntoTheCurrentCell();
@@ -633,6 +635,31 @@ void PagesTest::firstFocusNamesTheFieldOfThePage_data() {
     QTest::newRow("type 5 DS1995") << 5 << true << "MaskEdit11";
     QTest::newRow("type 6") << 6 << false << "MaskEdit14";
     QTest::newRow("type 7") << 7 << false << "Edit4";
+}
+
+void PagesTest::gridsStartOnTheirFirstCell() {
+    const Shown page = show(fixtureModel(6), 6, 1);
+    for (const QString& name : {QStringLiteral("SGrid9"), QStringLiteral("SGrid10")}) {
+        auto* grid = page.find<StringGrid>(name);
+        QVERIFY(grid);
+        QCOMPARE(grid->col(), 1);
+        QCOMPARE(grid->row(), 1);
+    }
+    // A cell the user moved to stays current when the page is filled again.
+    auto* grid = page.find<StringGrid>("SGrid9");
+    grid->setCurrent(5, 120);
+    page.page->showView(viewOf(numberedModel(), 6), 0);
+    QCOMPARE(grid->col(), 5);
+    QCOMPARE(grid->row(), 120);
+}
+
+void PagesTest::anotherPagesViewChangesNothing() {
+    // The DS1996 page handed the DS1995 form's view keeps what it shows.
+    Shown page = show(numberedModel(), 5, 1, false);
+    page.page->showView(viewOf(fixtureModel(5), 5, true), 0);
+    QVERIFY(page.visible("SGrid6"));
+    QCOMPARE(page.find<StringGrid>("SGrid6")->cell(2, 1), slotText(0));
+    QCOMPARE(page.find<StringGrid>("SGrid6")->cell(1, 0), QStringLiteral("ind. code"));
 }
 
 void PagesTest::firstFocusNamesTheFieldOfThePage() {
