@@ -4,6 +4,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <fstream>
+#include <grp.h>
 #include <sstream>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -78,6 +79,9 @@ RunningOkran::RunningOkran(const std::vector<std::string>& args, const std::stri
             // As a fresh shell would have it, whatever the test runner inherited.
             std::signal(SIGXFSZ, SIG_DFL);
         }
+        if (options.userId >= 0 && (setgroups(0, nullptr) != 0 || setgid(options.userId) != 0 ||
+                                    setuid(options.userId) != 0))
+            _exit(126);
         dup2(in, 0);
         dup2(out, 1);
         dup2(err, 2);

@@ -22,6 +22,7 @@ struct RunOptions {
     Environment environment;
     bool inputPipe = false;  // standard input a pipe the test writes to; /dev/null otherwise
     long fileSizeLimit = -1; // RLIMIT_FSIZE in bytes, when not negative
+    int userId = -1;         // run as this user (and group) when not negative; needs root
 };
 
 // An okran started and not yet waited for.
