@@ -14,6 +14,8 @@ packages=(
     xvfb xauth x11-utils imagemagick
     # the Debian package and its checks
     dpkg-dev desktop-file-utils appstream lintian bash-completion groff-base
+    # the fuzz targets: clang with libFuzzer and the sanitizers' runtime
+    clang libclang-rt-14-dev
 )
 
 missing=()
