@@ -1,11 +1,37 @@
 #!/usr/bin/env bash
 # Set-up, build and run every test. Non-zero when anything fails.
+#   ./test.sh              the normal build in build/ (OKRAN_BUILD_DIR to change it)
+#   ./test.sh --sanitize   everything built with AddressSanitizer and UndefinedBehaviorSanitizer
+#                          in build-sanitize/, and the whole suite run on it
 set -euo pipefail
 cd "$(dirname "$0")"
 
+sanitize=0
+for arg in "$@"; do
+    case "$arg" in
+    --sanitize) sanitize=1 ;;
+    *)
+        echo "usage: $0 [--sanitize]" >&2
+        exit 2
+        ;;
+    esac
+done
+
 ./scripts/install-deps.sh
-build_dir=${OKRAN_BUILD_DIR:-build}
+cmake_args=()
+if [ "$sanitize" -eq 1 ]; then
+    build_dir=${OKRAN_BUILD_DIR:-build-sanitize}
+    # Benchmarks measure nothing under the sanitizers.
+    cmake_args+=(-DOKRAN_SANITIZE=ON -DOKRAN_BUILD_BENCH=OFF)
+    # Any report fails the test it happens in. Qt and the system libraries are not built with
+    # the sanitizers; what they keep until exit is theirs (scripts/lsan.supp).
+    export ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=0:detect_stack_use_after_return=1:strict_string_checks=1}
+    export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+    export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/scripts/lsan.supp:print_suppressions=0}
+else
+    build_dir=${OKRAN_BUILD_DIR:-build}
+fi
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=${OKRAN_BUILD_TYPE:-RelWithDebInfo} \
-    ${OKRAN_CMAKE_ARGS:-}
+    "${cmake_args[@]}" ${OKRAN_CMAKE_ARGS:-}
 cmake --build "$build_dir" -j "$(nproc)"
 ctest --test-dir "$build_dir" --output-on-failure --timeout 300 -j "$(nproc)"
