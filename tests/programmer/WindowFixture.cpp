@@ -2,8 +2,10 @@
 
 #include "IniSettings.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QMenu>
 #include <QWidget>
@@ -49,6 +51,10 @@ Window::~Window() {
     emulator.reset();
 }
 
+bool Window::imageFolderEmpty() const {
+    return QDir(images.path()).entryList(QDir::Files | QDir::Hidden).isEmpty();
+}
+
 void storeLanguage(std::optional<int> flag) {
     if (flag)
         writeIniInt(QStringLiteral("lang.ini"), QStringLiteral("language"),
@@ -65,12 +71,19 @@ std::optional<int> storedLanguage() {
     return value;
 }
 
-void pickWithKeys(QWidget* combo, int from, int to) {
+void pickWithKeys(QWidget* widget, int from, int to) {
+    auto* combo = qobject_cast<QComboBox*>(widget);
+    if (!combo) qFatal("not a combo box");
     combo->setFocus();
+    // Open the list, walk to the entry and take it: one pick, as with the mouse.
+    QTest::keyClick(combo, Qt::Key_Down, Qt::AltModifier);
+    QAbstractItemView* list = combo->view();
+    if (!QTest::qWaitForWindowExposed(list->window())) qWarning("list not shown");
     for (int i = from; i < to; ++i)
-        QTest::keyClick(combo, Qt::Key_Down);
+        QTest::keyClick(list, Qt::Key_Down);
     for (int i = from; i > to; --i)
-        QTest::keyClick(combo, Qt::Key_Up);
+        QTest::keyClick(list, Qt::Key_Up);
+    QTest::keyClick(list, Qt::Key_Return);
 }
 
 void clickMenuItem(QMenu* menu, QAction* item) {

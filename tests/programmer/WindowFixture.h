@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 
 class QMenu;
@@ -18,9 +19,21 @@ class QAction;
 
 namespace okran::test {
 
+// Scripted prompts that also let a test act when a box comes up (swap a chip at a copy's
+// question).
+class WindowPrompts : public ScriptedPrompts {
+public:
+    std::function<void(const QString& text)> onAsk;
+    Answer ask(const QString& caption, const QString& text, Icon icon, Buttons buttons) override {
+        if (onAsk) onAsk(text);
+        return ScriptedPrompts::ask(caption, text, icon, buttons);
+    }
+};
+
 class Window {
 public:
-    // A window on the emulator (started with `chip` when given).
+    // A window on the emulator (started with `chip` when given), through a link to its port
+    // that survives an unplug and replug.
     explicit Window(std::optional<emu::Chip> chip = std::nullopt);
     // A window whose start found `discovery`; no emulator.
     explicit Window(const DiscoveryResult& discovery);
@@ -29,8 +42,12 @@ public:
     TForm1& operator*() { return *form; }
     TForm1* operator->() { return form.get(); }
 
-    ScriptedPrompts prompts;
+    // True when none of the transfers' image files is in the image folder.
+    bool imageFolderEmpty() const;
+
+    WindowPrompts prompts;
     QTemporaryDir images;
+    QTemporaryDir portFolder;
     std::unique_ptr<emu::PtyEmulator> emulator;
     std::unique_ptr<TForm1> form;
 };
@@ -39,8 +56,9 @@ public:
 void storeLanguage(std::optional<int> flag);
 std::optional<int> storedLanguage();
 
-// Picks an entry of a combo box with the keyboard, as a user does (each step is a real key
-// event, so the box's activated signal runs its handler).
+// Picks an entry of a combo box with the keyboard, as a user does: opens the list, walks
+// from entry `from` to entry `to` and takes it (real key events; the box's activated signal
+// runs its handler once).
 void pickWithKeys(QWidget* combo, int from, int to);
 
 // Clicks `item` of `menu` with the mouse in the open menu.
