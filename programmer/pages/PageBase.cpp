@@ -157,10 +157,10 @@ void PageBase::showView(const PageView& view, int languageFlag) {
         name(field.labelControl);
         setCaption(control(qtext(field.labelControl)), qtext(field.label.in(languageFlag)));
         QWidget* widget = control(qtext(field.control));
+        const QSignalBlocker blocker(widget);
         if (auto* mask = qobject_cast<MaskEdit*>(widget)) {
             mask->showValue(qtext(field.text));
         } else if (auto* spin = qobject_cast<SpinEdit*>(widget)) {
-            const QSignalBlocker blocker(spin);
             spin->setRange(field.minimum, field.maximum);
             if (field.bound) spin->setValue(field.shown);
         } else if (auto* edit = qobject_cast<QLineEdit*>(widget)) {

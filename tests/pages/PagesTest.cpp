@@ -610,8 +610,12 @@ void PagesTest::fillingEmitsNoControlSignals() {
     QSignalSpy spinSpy(spin, &QSpinBox::valueChanged);
     QSignalSpy boxSpy(box, &QCheckBox::toggled);
     QSignalSpy gridSpy(grid, &StringGrid::cellSelected);
+    auto* field = page.find<MaskEdit>("MaskEdit3");
+    QSignalSpy fieldSpy(field, &QLineEdit::textChanged);
+    QSignalSpy editedSpy(field, &QLineEdit::textEdited);
     ControllerModel other = numberedModel();
     other.lockOpenTime = 11;
+    other.commonCode = 0x1005;
     other.configFlags = static_cast<std::uint8_t>(~fixtureModel(9).configFlags);
     page.page->showView(viewOf(other, 9), 0);
     QCOMPARE(spin->value(), 11);
@@ -619,6 +623,9 @@ void PagesTest::fillingEmitsNoControlSignals() {
     QCOMPARE(spinSpy.count(), 0);
     QCOMPARE(boxSpy.count(), 0);
     QCOMPARE(gridSpy.count(), 0);
+    QCOMPARE(field->shownText(), QStringLiteral("1005"));
+    QCOMPARE(fieldSpy.count(), 0);
+    QCOMPARE(editedSpy.count(), 0);
 }
 
 void PagesTest::firstFocusNamesTheFieldOfThePage_data() {
