@@ -7,6 +7,7 @@
 #include "DataFile.h"
 #include "FileIo.h"
 #include "Layouts.h"
+#include "tables/TableCsv.h"
 
 #include <filesystem>
 #include <iostream>
@@ -88,6 +89,21 @@ int main(int argc, char** argv) {
         for (std::uint8_t& b : bytes)
             if (b == '|') b = 0;
         put("fuzz_arguments", "args" + std::to_string(n++), bytes);
+    }
+
+    // Key tables: the CSV a new controller of each type exports, with a key and a code set.
+    for (ControllerType type = 0; type < kTypeCount; ++type) {
+        ControllerModel model = newModel(type);
+        model.keys[0] = KeyCode::fromMemory(0x12, 0x34, 0x56);
+        // The header and the first rows: a whole table is up to 2680 lines, too long to mutate.
+        std::string csv = exportTableCsv(model, type, false, 1);
+        std::size_t end = 0;
+        for (int line = 0; line < 6 && end != std::string::npos; ++line)
+            end = csv.find('\n', end == 0 ? 0 : end + 1);
+        if (end != std::string::npos) csv.resize(end + 1);
+        Bytes seed{static_cast<std::uint8_t>(type)};
+        seed.insert(seed.end(), csv.begin(), csv.end());
+        put("fuzz_table_csv", "type" + std::to_string(type) + ".csv", seed);
     }
 
     // The protocol machine: insert a 24C16, a check, two block reads, a write block, a key mode.

@@ -23,7 +23,7 @@ while getopts "t:n:" opt; do
     esac
 done
 shift $((OPTIND - 1))
-all_targets=(fuzz_layouts fuzz_data_file fuzz_arguments fuzz_adapter_protocol
+all_targets=(fuzz_layouts fuzz_data_file fuzz_table_csv fuzz_arguments fuzz_adapter_protocol
     fuzz_control_commands fuzz_link_receive)
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=("${all_targets[@]}")
