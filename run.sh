@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Set-up and build, then start the KX21 adapter emulator with a sample chip and work with it
-# through the command-line tool: read the chip, decode and show it, write it back.
+# Set-up and build, then start the KX21 adapter emulator with a sample chip of a
+# TA6_TB6_OKRAN-TC6 controller and open the programmer window okran_kx21 on it. Without a
+# display the command-line tool works with the same chip instead: read it, decode and show it,
+# write it back and copy it.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -10,6 +12,8 @@ cmake --build build -j "$(nproc)"
 
 okran="$PWD/build/cli/okran"
 emu="$PWD/build/emulator/kx21-emu"
+window="$PWD/build/programmer/okran_kx21"
+root=$PWD
 sample=$(mktemp -d)
 emu_pid=
 cleanup() {
@@ -19,27 +23,46 @@ cleanup() {
 trap cleanup EXIT
 cd "$sample"
 
-# A sample ZEB-51 controller: a new data file encoded into a 24C16 image, with three
-# residents' keys put into the key area of apartments 0 and 1 (three bytes a key from
-# offset 8, six keys an apartment).
-"$okran" new --type ZEB-51 new.okr
-"$okran" encode --type ZEB-51 --chip 24c16 new.okr sample.bin
+# A sample TA6_TB6_OKRAN-TC6 controller: a new data file encoded into a 24C16 image, with
+# residents' keys in the key area (three bytes a key from offset 8, six keys an apartment)
+# and individual codes in the code area (two digit-coded bytes an apartment from offset 1848,
+# low byte first, the digit 0 stored as A).
+"$okran" new --type 0 new.okr
+"$okran" encode --type 0 --chip 24c16 new.okr sample.bin
 python3 - <<'PY'
 image = bytearray(open("sample.bin", "rb").read())
-for slot, key in ((0, b"\x01\x23\x45"), (1, b"\x9a\xbc\xde"), (6, b"\x11\x22\x33")):
+keys = {0: b"\x01\x23\x45", 1: b"\x9a\xbc\xde", 6: b"\x11\x22\x33", 13: b"\x44\x55\x66"}
+for slot, key in keys.items():
     image[8 + 3 * slot : 11 + 3 * slot] = key
+codes = {0: b"\x34\x12", 1: b"\x8a\x25", 2: b"\x11\x11"}  # 1234, 2580, 1111
+for apartment, code in codes.items():
+    image[1848 + 2 * apartment : 1850 + 2 * apartment] = code
 open("sample.bin", "wb").write(image)
 PY
 
-# The emulator serves the chip on a pseudo-terminal at the pace of a real adapter.
-"$emu" --chip 24c16=sample.bin --link "$sample/kx21" --line-rate </dev/null >emu.log &
+# The emulator serves the chip on a pseudo-terminal at the pace of a real adapter; its
+# commands (present a key, swap the chip, save it) are read from the control socket.
+"$emu" --chip 24c16=sample.bin --link "$sample/kx21" --control "$sample/kx21.ctl" --line-rate \
+    </dev/null >emu.log &
 emu_pid=$!
 for _ in $(seq 50); do [ -e "$sample/kx21" ] && break; sleep 0.1; done
 export OKRAN_KX21_PORT="$sample/kx21"
 
+if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
+    echo "okran_kx21 is open on the emulated adapter: Commands > Read chip > 24C16 reads the"
+    echo "sample. To present a Touch Memory key to the emulated reader (with the reader button"
+    echo "down), in another terminal:"
+    echo "    $root/scripts/kx21-ctl.py $sample/kx21.ctl key tm 01 02 03"
+    echo "The emulator ends when the window is closed."
+    (cd "$sample" && "$window")
+    exit 0
+fi
+
+echo "No display (DISPLAY and WAYLAND_DISPLAY are unset): okran_kx21 needs one. Here is the"
+echo "same chip through the command-line tool instead."
 set -x
 "$okran" read --chip 24c16 read.bin
-"$okran" decode --type ZEB-51 --chip 24c16 read.bin read.okr
+"$okran" decode --type 0 --chip 24c16 read.bin read.okr
 "$okran" show read.okr
 "$okran" write --chip 24c16 read.bin
 "$okran" copy --chip 24c16 --yes

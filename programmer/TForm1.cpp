@@ -27,6 +27,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -272,6 +273,12 @@ void TForm1::buildToolBar() {
 
     Label30 = new QLabel;
     Label30->setObjectName(QStringLiteral("Label30"));
+    // Room for the caption of either language, so the tool bar keeps its place.
+    const QFontMetrics metrics(Label30->font());
+    Label30->setMinimumWidth(std::max(metrics.horizontalAdvance(QStringLiteral("язык")),
+                                      metrics.horizontalAdvance(QStringLiteral("language"))) +
+                             2);
+    Label30->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     ComboBox1 = new QComboBox;
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
     ComboBox1->addItem(QStringLiteral("русский"));
