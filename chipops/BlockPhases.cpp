@@ -6,8 +6,11 @@
 
 namespace okran::detail {
 
-PhaseResult readPhase(AdapterLink& link, TransferUi& ui, AdapterCommand code, int blocks,
-                      int timeoutsAllowed, ImageFileSink& sink) {
+namespace {
+
+template <typename Sink>
+PhaseResult readBlocks(AdapterLink& link, TransferUi& ui, AdapterCommand code, int blocks,
+                       int timeoutsAllowed, Sink& sink) {
     int timeouts = 0;
     for (int block = 0; block < blocks;) {
         link.RxMode = ReceiveMode::Reply;
@@ -31,6 +34,18 @@ PhaseResult readPhase(AdapterLink& link, TransferUi& ui, AdapterCommand code, in
         ++block;
     }
     return {PhaseEnd::Done, link.BytesRead};
+}
+
+} // namespace
+
+PhaseResult readPhase(AdapterLink& link, TransferUi& ui, AdapterCommand code, int blocks,
+                      int timeoutsAllowed, ImageFileSink& sink) {
+    return readBlocks(link, ui, code, blocks, timeoutsAllowed, sink);
+}
+
+PhaseResult readPhase(AdapterLink& link, TransferUi& ui, AdapterCommand code, int blocks,
+                      int timeoutsAllowed, MemorySink& sink) {
+    return readBlocks(link, ui, code, blocks, timeoutsAllowed, sink);
 }
 
 PhaseResult writePhase(AdapterLink& link, TransferUi& ui, AdapterCommand code, int blocks,

@@ -6,6 +6,7 @@
 #include "AdapterLink.h"
 #include "ImageFiles.h"
 #include "TransferUi.h"
+#include "WriteChecks.h"
 
 namespace okran::detail {
 
@@ -29,10 +30,48 @@ struct PhaseResult {
 PhaseResult readPhase(AdapterLink& link, TransferUi& ui, AdapterCommand code, int blocks,
                       int timeoutsAllowed, ImageFileSink& sink);
 
+// A read phase that keeps the blocks in memory.
+struct MemorySink {
+    ChipImage bytes;
+    bool append(const std::uint8_t* data, std::size_t count) {
+        bytes.insert(bytes.end(), data, data + count);
+        return true;
+    }
+    bool restart() {
+        bytes.clear();
+        return true;
+    }
+};
+PhaseResult readPhase(AdapterLink& link, TransferUi& ui, AdapterCommand code, int blocks,
+                      int timeoutsAllowed, MemorySink& sink);
+
 // Sends `image` as `blocks` blocks of `blockSize` bytes with `code`; bytes past its end go
 // as 0xFF. With `compareEcho` a block is acknowledged only by its sum, otherwise by any byte.
 PhaseResult writePhase(AdapterLink& link, TransferUi& ui, AdapterCommand code, int blocks,
                        int blockSize, const ChipImage& image, bool compareEcho);
+
+// How a transfer reads its chip whole: for the backup before a write and the read-back after.
+struct WholeChipRead {
+    AdapterCommand code;
+    int blocks;
+    int timeoutsAllowed;
+    bool iButton; // the end command resets the iButton transfer between phases
+};
+
+// Reads the chip and keeps it in `checks.backups` before a write; the adapter then serves the
+// write from the chip's first block. False, after telling the user, when the chip could not be
+// read or the backup not kept: nothing may be written then. The port stays open either way.
+bool backupBeforeWrite(AdapterLink& link, TransferUi& ui, const WriteChecks& checks, ChipKind kind,
+                       const WholeChipRead& read);
+
+// Reads the chip back after a write and compares it with `sent` (the blocks as sent, 0xFF
+// past the image). False, after telling the user where the first byte differs or that the
+// chip could not be read back. The port stays open either way.
+bool verifyAfterWrite(AdapterLink& link, TransferUi& ui, const WholeChipRead& read,
+                      const ChipImage& sent);
+
+// The bytes a write phase sends for `image`: cut or filled up with 0xFF to `size`.
+ChipImage sentBytes(const ChipImage& image, std::size_t size);
 
 // True, after telling the user, when a transfer owns the adapter; lets an operation refuse
 // before it asks the user anything.

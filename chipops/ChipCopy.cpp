@@ -84,12 +84,26 @@ TransferStatus ChipTransfers::copy(ChipKind kind) {
         finish();
         return TransferStatus::Failed;
     }
+    const detail::WholeChipRead wholeChip{plan->readCode, plan->readBlocks,
+                                          plan->readTimeoutsAllowed, plan->iButton};
+    if (!detail::backupBeforeWrite(link_, ui_, checks_, kind, wholeChip)) {
+        finish();
+        return TransferStatus::Failed;
+    }
     ui_.progressStart(bytes);
     const detail::PhaseResult written = detail::writePhase(
         link_, ui_, plan->writeCode, plan->writeBlocks, plan->blockSize, *image, plan->iButton);
     if (written.end != detail::PhaseEnd::Done) {
         finish();
         ui_.showMessage(chipNotice(plan->writeFailed));
+        return TransferStatus::Failed;
+    }
+    if (checks_.verify &&
+        !detail::verifyAfterWrite(
+            link_, ui_, wholeChip,
+            detail::sentBytes(*image,
+                              static_cast<std::size_t>(plan->writeBlocks * plan->blockSize)))) {
+        finish();
         return TransferStatus::Failed;
     }
     finish();

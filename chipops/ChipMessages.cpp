@@ -44,10 +44,25 @@ const Message kChipMessages[] = {
      MessageIcon::Error},
     {"chip.image-file-not-written", "Ошибка записи рабочего файла микросхемы",
      "Cannot write the chip's working file", kErrorRu, kErrorEn, MessageIcon::Error},
+    {"chip.backup-read-failed",
+     "Микросхема не записана: не удалось прочитать её прежнее содержимое для резервной копии",
+     "The chip was not written: its previous content could not be read for a backup", kErrorRu,
+     kErrorEn, MessageIcon::Error},
+    {"chip.backup-not-kept", "Микросхема не записана: резервная копия не сохранена ({})",
+     "The chip was not written: the backup could not be kept ({})", kErrorRu, kErrorEn,
+     MessageIcon::Error},
+    {"chip.verify-read-failed",
+     "Проверка записи не выполнена: микросхему не удалось прочитать обратно",
+     "Verifying the write failed: the chip could not be read back", kErrorRu, kErrorEn,
+     MessageIcon::Error},
+    {"chip.verify-failed",
+     "Проверка записи: микросхема отличается от записанных данных, начиная с адреса {} ({2})",
+     "Verifying the write failed: the chip differs from the data written, first at address {} "
+     "({2})",
+     kErrorRu, kErrorEn, MessageIcon::Error},
 };
 
-static_assert(std::size(kChipMessages) ==
-                  static_cast<std::size_t>(ChipMessage::ImageFileNotWritten) + 1,
+static_assert(std::size(kChipMessages) == static_cast<std::size_t>(ChipMessage::VerifyFailed) + 1,
               "one entry per ChipMessage");
 
 } // namespace

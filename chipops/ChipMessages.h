@@ -22,6 +22,10 @@ enum class ChipMessage {
     CopySucceeded24C32,
     ImageFileNotCreated, // the working folder does not take the image file
     ImageFileNotWritten, // the image file could not be filled (disk full and the like)
+    BackupReadFailed,    // the chip could not be read for its backup; nothing was written
+    BackupNotKept,       // the backup could not be stored ({} the reason); nothing was written
+    VerifyReadFailed,    // the chip could not be read back after the write
+    VerifyFailed,        // the chip differs from what was sent ({} the address, {2} the bytes)
 };
 
 const Message& chipMessage(ChipMessage id);

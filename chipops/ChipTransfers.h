@@ -15,6 +15,7 @@
 #include "ControllerTypes.h"
 #include "ImageFiles.h"
 #include "TransferUi.h"
+#include "WriteChecks.h"
 
 namespace okran {
 
@@ -41,13 +42,21 @@ public:
 
     const ImageFolder& folder() const { return folder_; }
 
+    // Backup and read-back of writes and of a copy's write phase; both off until a caller
+    // turns them on (the command-line tool does by default).
+    void setWriteChecks(const WriteChecks& checks) { checks_ = checks; }
+    const WriteChecks& writeChecks() const { return checks_; }
+
     // Reads a 24C16, 24C64, DS1995 or DS1996 into its image file. On success the file is
     // left for the caller, who decodes `image` and then deletes the file, or keeps it when
     // the load was declined. The image file is created before the port is opened, so an
     // unwritable folder stops the read before anything is sent.
     ReadResult read(ChipKind kind);
 
-    // Writes a 24C16, 24C64 or DS1996 from its image file. Once the adapter is claimed,
+    // Writes a 24C16, 24C64 or DS1996 from its image file. With a backup store the chip is
+    // read and its content kept before the first block is written; when that fails nothing is
+    // written. With verifying, the chip is read back after the last block and the write
+    // succeeds only when every byte is what was sent. Once the adapter is claimed,
     // `image` (the layout saver's output) replaces the file; without it the file is sent as it
     // stands, cut at the chip's size and filled up with 0xFF. A missing file, or a fresh image
     // the folder does not take, is reported and nothing is sent. When `source`, the file
@@ -65,6 +74,7 @@ private:
     AdapterLink& link_;
     TransferUi& ui_;
     ImageFolder folder_;
+    WriteChecks checks_{false, nullptr};
 };
 
 } // namespace okran

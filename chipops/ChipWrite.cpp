@@ -4,6 +4,7 @@
 
 #include "FileIo.h"
 
+#include <optional>
 #include <stdexcept>
 
 namespace okran {
@@ -47,19 +48,30 @@ TransferStatus ChipTransfers::write(ChipKind kind, const std::optional<ChipImage
         return TransferStatus::Failed;
     }
 
-    ui_.progressStart(writeBytes(*plan));
-    const detail::PhaseResult phase =
-        detail::writePhase(link_, ui_, plan->code, plan->blocks, plan->blockSize, *bytes, true);
-    if (phase.end != detail::PhaseEnd::Done) {
+    // A failure after the check: the adapter's transfer is ended and the port closed; the
+    // message has been shown or is `message`.
+    const auto fail = [&](std::optional<ChipMessage> message) {
         link_.EndTransfer();
         link_.CloseAdapterPort();
         if (!plan->keepFileOnFailure) removeImageFile();
         ui_.progressHide();
-        ui_.showMessage(chipNotice(phase.end == detail::PhaseEnd::NoAnswer
-                                       ? ChipMessage::NoAnswer
-                                       : ChipMessage::WriteFailed));
+        if (message) ui_.showMessage(chipNotice(*message));
         return TransferStatus::Failed;
-    }
+    };
+    const ReadPlan& chipRead = *readPlan(kind);
+    const detail::WholeChipRead wholeChip{chipRead.code, chipRead.blocks, chipRead.timeoutsAllowed,
+                                          kind == ChipKind::DS1996};
+    if (!detail::backupBeforeWrite(link_, ui_, checks_, kind, wholeChip)) return fail(std::nullopt);
+
+    ui_.progressStart(writeBytes(*plan));
+    const detail::PhaseResult phase =
+        detail::writePhase(link_, ui_, plan->code, plan->blocks, plan->blockSize, *bytes, true);
+    if (phase.end != detail::PhaseEnd::Done)
+        return fail(phase.end == detail::PhaseEnd::NoAnswer ? ChipMessage::NoAnswer
+                                                            : ChipMessage::WriteFailed);
+    if (checks_.verify && !detail::verifyAfterWrite(link_, ui_, wholeChip,
+                                                    detail::sentBytes(*bytes, writeBytes(*plan))))
+        return fail(std::nullopt);
     link_.CloseAdapterPort();
     ui_.progressHide();
     removeImageFile();

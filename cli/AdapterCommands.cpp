@@ -5,6 +5,7 @@
 #include "TerminalUi.h"
 
 #include "AdapterLink.h"
+#include "ChipBackups.h"
 #include "ChipTransfers.h"
 #include "LinkMessages.h"
 #include "PortDiscovery.h"
@@ -67,6 +68,29 @@ void requireKind(bool supported, const char* command, const char* kinds) {
     if (!supported) throw UsageError(std::string(command) + " takes --chip " + kinds);
 }
 
+// --no-verify and --no-backup; the backups go to the user's data folder.
+class WriteSafety {
+public:
+    explicit WriteSafety(const ParsedArgs& parsed) {
+        checks_.verify = !parsed.has("--no-verify");
+        if (parsed.has("--no-backup")) return;
+        const auto folder = defaultBackupFolder();
+        if (!folder)
+            throw Failure("no folder for the chip's backup: set HOME or XDG_DATA_HOME, or give "
+                          "--no-backup");
+        backups_.emplace(*folder);
+        checks_.backups = &*backups_;
+    }
+    void applyTo(ChipTransfers& chips) const { chips.setWriteChecks(checks_); }
+
+private:
+    std::optional<BackupFolder> backups_;
+    WriteChecks checks_;
+};
+
+const KnownOption kNoVerify{"--no-verify", false};
+const KnownOption kNoBackup{"--no-backup", false};
+
 bool sameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
     std::error_code error;
     return std::filesystem::equivalent(a, b, error);
@@ -102,7 +126,7 @@ int runRead(const Arguments& args) {
 }
 
 int runWrite(const Arguments& args) {
-    const ParsedArgs parsed(args, {{"--chip", true}});
+    const ParsedArgs parsed(args, {{"--chip", true}, kNoVerify, kNoBackup});
     parsed.expectPositionals(1);
     const ChipKind chip = parseChip(parsed.required("--chip"));
     requireKind(writePlan(chip) != nullptr, "write", "24c16, 24c64 or ds1996");
@@ -115,14 +139,28 @@ int runWrite(const Arguments& args) {
 }
 
 int runCopy(const Arguments& args) {
-    const ParsedArgs parsed(args, {{"--chip", true}, {"--yes", false}});
+    const ParsedArgs parsed(args, {{"--chip", true}, {"--yes", false}, kNoVerify, kNoBackup});
     parsed.expectPositionals(0);
     const ChipKind chip = parseChip(parsed.required("--chip"));
     requireKind(copyPlan(chip) != nullptr, "copy", "24c16, 24c32, 24c64 or ds1996");
 
+    const WriteSafety safety(parsed);
+
     AdapterSession session(parsed.has("--yes"));
     if (!session.findAdapter()) return kExitFailure;
+    safety.applyTo(session.chips());
     return exitCode(session.chips().copy(chip));
+}
+
+int runBackups(const Arguments& args) {
+    const ParsedArgs parsed(args, {});
+    parsed.expectPositionals(0);
+    const auto folder = defaultBackupFolder();
+    if (!folder) throw Failure("no data folder: set HOME or XDG_DATA_HOME");
+    for (const BackupEntry& entry : BackupFolder(*folder).list())
+        std::cout << backupTimeText(entry) << "  " << chipKindInfo(entry.kind).caption << "  "
+                  << entry.size << "  " << entry.path.string() << "\n";
+    return kExitSuccess;
 }
 
 } // namespace okran::cli

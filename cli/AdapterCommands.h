@@ -14,5 +14,7 @@ void useClassicTiming();
 int runRead(const Arguments& args);
 int runWrite(const Arguments& args);
 int runCopy(const Arguments& args);
+// Lists the chips' backups taken before writes, newest first.
+int runBackups(const Arguments& args);
 
 } // namespace okran::cli

@@ -50,8 +50,15 @@ const Command kCommands[] = {
      "line is refused, unless --skip-bad",
      runImport},
     {"read", "--chip K OUT.bin", "read a chip through the adapter into an image", runRead},
-    {"write", "--chip K IN.bin", "write an image to a chip through the adapter", runWrite},
-    {"copy", "--chip K [--yes]", "copy a chip onto another of the same kind", runCopy},
+    {"write", "--chip K [--no-verify] [--no-backup] IN.bin",
+     "write an image to a chip through the adapter; the chip's previous content is kept as a "
+     "backup first and the chip is read back to compare afterwards",
+     runWrite},
+    {"copy", "--chip K [--yes] [--no-verify] [--no-backup]",
+     "copy a chip onto another of the same kind, with the target's backup and the read-back",
+     runCopy},
+    {"backups", "", "list the backups taken before writes: time, chip kind, size, file",
+     runBackups},
 };
 
 const Command* findCommand(const char* name) {

@@ -146,6 +146,13 @@ std::string fault(PtyEmulator& emu, const Words& w) {
             parseNumber(wordAt(w, 3, "split position"), 10, 1, 128, "split position"));
         f.gap = std::chrono::milliseconds(parseNumber(wordAt(w, 4, "gap"), 10, 0, 60000, "gap"));
         f.times = parseTimes(w, 5);
+    } else if (name == "stuck") {
+        f.kind = FaultKind::StuckByte;
+        const std::string& word = wordAt(w, 2, "address");
+        const bool hex = word.rfind("0x", 0) == 0 || word.rfind("0X", 0) == 0;
+        f.address = static_cast<std::size_t>(
+            parseNumber(hex ? word.substr(2) : word, hex ? 16 : 10, 0, 8191, "address"));
+        f.times = kForever;
     } else {
         throw CommandError{"unknown fault '" + name + "'"};
     }
@@ -242,6 +249,8 @@ const char* controlCommandHelp() {
   fault checksum BLOCK [N|forever]  checksum byte of read block BLOCK off by one
   fault echo BLOCK [N|forever]      echo of write block BLOCK off by one (data still stored)
   fault check BYTE [N|forever]      answer the check with BYTE (hex) instead of 80
+  fault stuck ADDRESS               the chip's byte at ADDRESS (0x hex or decimal) keeps
+                                    its value whatever is written there
   fault split BLOCK AT GAP [N|forever]
                         read block BLOCK's reply as AT bytes, then the rest GAP ms later
                         BLOCK may be "any"; N defaults to 1

@@ -130,6 +130,12 @@ std::optional<Fault> Kx21Adapter::takeFault(FaultKind kind, bool isBlock) {
     return std::nullopt;
 }
 
+bool Kx21Adapter::stuck(std::size_t address) const {
+    for (const Fault& fault : faults_)
+        if (fault.kind == FaultKind::StuckByte && fault.address == address) return true;
+    return false;
+}
+
 bool Kx21Adapter::chipFits(std::uint8_t code) const {
     return chip_ && isIButton(chip_->kind) == isIButtonCode(code) && !chip_->bytes.empty();
 }
@@ -226,8 +232,10 @@ std::vector<Output> Kx21Adapter::writeBlock(std::uint8_t code,
 
     const std::size_t count = params.size() - 1; // the last one is the trailing byte
     std::vector<std::uint8_t>& memory = chip_->bytes;
-    for (std::size_t i = 0; i < count; ++i)
-        memory[(address_ + i) % memory.size()] = params[i];
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::size_t at = (address_ + i) % memory.size();
+        if (!stuck(at)) memory[at] = params[i];
+    }
     std::uint8_t echo = sumOf(params.data(), count);
     if (takeFault(FaultKind::WrongWriteEcho, true)) ++echo;
     address_ = (address_ + count) % memory.size();

@@ -54,6 +54,8 @@ enum class FaultKind {
     CheckReply,         // the check is answered with `value` instead of 0x80
     SplitReply,         // the reply to read block N comes as `splitAt` bytes, then the
                         // rest after `gap`
+    StuckByte,          // the chip's byte at `address` keeps its value whatever is written
+                        // there (a worn cell); the write's echo is still right
 };
 
 struct Fault {
@@ -63,6 +65,7 @@ struct Fault {
     std::uint8_t value = 0;
     std::size_t splitAt = 1;
     std::chrono::milliseconds gap{50};
+    std::size_t address = 0; // StuckByte
 };
 
 // Bytes to send after `delay` (counted from the previous output of the same call, or from
@@ -127,6 +130,7 @@ private:
                               std::size_t requestLength, const std::optional<Fault>& split);
     // The first fault of `kind` that applies to this command, used up by one.
     std::optional<Fault> takeFault(FaultKind kind, bool isBlock);
+    bool stuck(std::size_t address) const;
     void logPacket(ReceivedPacket packet);
     void resetPointer();
     bool chipFits(std::uint8_t code) const;

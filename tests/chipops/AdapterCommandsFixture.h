@@ -35,11 +35,18 @@ protected:
         ASSERT_TRUE(emulator.start());
         ::setenv("OKRAN_KX21_PORT", emulator.portPath().c_str(), 1);
         ::setenv("LANG", "C.UTF-8", 1);
+        // The chips' backups go to a data folder of the test's own, beside the work folder.
+        char data[] = "/tmp/okran-cli-data-XXXXXX";
+        ASSERT_NE(::mkdtemp(data), nullptr);
+        dataHome = data;
+        ::setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
     }
     void TearDown() override {
         ::unsetenv("OKRAN_KX21_PORT");
+        ::unsetenv("XDG_DATA_HOME");
         emulator.stop();
         std::filesystem::remove_all(dir);
+        std::filesystem::remove_all(dataHome);
     }
     std::vector<std::uint8_t> fileAt(const std::string& name) const {
         return readFileStart((dir / name).string(), 1 << 16).bytes;
@@ -57,6 +64,7 @@ protected:
     }
 
     std::filesystem::path dir;
+    std::filesystem::path dataHome; // XDG_DATA_HOME of the runs
     emu::PtyEmulator emulator;
 };
 

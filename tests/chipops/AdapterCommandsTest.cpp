@@ -38,7 +38,9 @@ TEST_F(AdapterCommandsTest, CopyAsksUnlessTold) {
     EXPECT_NE(asked.err.find("Insert source chip to copy"), std::string::npos);
     EXPECT_TRUE(emulator.packets().empty());
 
-    const auto told = runOkran({"copy", "--chip", "24c32", "--yes"}, dir.string());
+    // Without the backup and the read-back: the packets a copy has always sent.
+    const auto told =
+        runOkran({"copy", "--chip", "24c32", "--yes", "--no-verify", "--no-backup"}, dir.string());
     EXPECT_EQ(told.exitCode, 0) << told.err;
     EXPECT_NE(told.err.find("Insert chip to wtite"), std::string::npos);
     EXPECT_NE(told.err.find("Message: Copying the chip succeeded\n"), std::string::npos);

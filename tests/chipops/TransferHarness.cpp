@@ -74,6 +74,9 @@ void TransferTest::SetUp() {
     link = std::make_unique<AdapterLink>(ui, fastTiming());
     link->PortName = emulator.portPath();
     chips = std::make_unique<ChipTransfers>(*link, ui, ImageFolder(folder));
+    // The transfers as they are, with the packets the adapter has always been sent; tests of
+    // the backup and the read-back turn them on.
+    chips->setWriteChecks(WriteChecks{false, nullptr});
 }
 
 void TransferTest::TearDown() {
