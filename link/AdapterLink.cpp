@@ -45,7 +45,7 @@ void AdapterLink::SetEventPump(EventPump pump) {
     pump_ = std::move(pump);
 }
 
-void AdapterLink::SetKeyHandler(KeyHandler handler) {
+void AdapterLink::SetKeyHandler(KeyPacketHandler handler) {
     keyHandler_ = std::move(handler);
 }
 

@@ -72,7 +72,7 @@ bool classicPacingRequested();
 // Lets the polls run once; called in a loop by every wait.
 using EventPump = std::function<void()>;
 // Receives every key packet that passed its check, inside the poll.
-using KeyHandler = std::function<void(const KeyPacket&)>;
+using KeyPacketHandler = std::function<void(const KeyPacket&)>;
 
 class AdapterLink {
 public:
@@ -99,7 +99,7 @@ public:
     // An empty pump restores the default: sleep to the next tick, then Poll(). The default
     // polls at once on the first call of a wait, so an exchange need not wait a whole tick.
     void SetEventPump(EventPump pump);
-    void SetKeyHandler(KeyHandler handler);
+    void SetKeyHandler(KeyPacketHandler handler);
     const LinkTiming& Timing() const { return timing_; }
     MessageSink& Messages() const { return messages_; }
 
@@ -170,7 +170,7 @@ private:
     MessageSink& messages_;
     LinkTiming timing_;
     EventPump pump_;
-    KeyHandler keyHandler_;
+    KeyPacketHandler keyHandler_;
     AdapterOperation operation_ = AdapterOperation::None;
     bool polling_ = false;
     std::chrono::steady_clock::time_point lastPoll_{};

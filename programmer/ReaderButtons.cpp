@@ -2,10 +2,33 @@
 // ToolButton6 the RFID reader mode. Each handler runs after the button's state toggled.
 #include "TForm1.h"
 
+#include <QToolButton>
+
 namespace okran {
 
-void TForm1::ToolButton5Click() {}
+namespace {
 
-void TForm1::ToolButton6Click() {}
+// While the other reader's button is down a click only toggles this button; the running
+// reader mode ends at the next click that finds the other button up. A start whose port
+// cannot be opened leaves the button down without a reader mode; its next click stops
+// nothing that runs.
+void readerButtonClick(AdapterLink& link, QToolButton* self, QToolButton* other,
+                       ReaderKind reader) {
+    if (other->isChecked()) return;
+    if (self->isChecked())
+        link.StartReaderMode(reader);
+    else
+        link.StopReaderMode();
+}
+
+} // namespace
+
+void TForm1::ToolButton5Click() {
+    readerButtonClick(*link_, ToolButton5, ToolButton6, ReaderKind::TouchMemory);
+}
+
+void TForm1::ToolButton6Click() {
+    readerButtonClick(*link_, ToolButton6, ToolButton5, ReaderKind::Rfid);
+}
 
 } // namespace okran

@@ -2,9 +2,11 @@
 
 #include "CommandStates.h"
 #include "ControllerPage.h"
+#include "FieldEditing.h"
 #include "IniSettings.h"
 #include "LanguagePictures.h"
 #include "LinkMessages.h"
+#include "PageEditing.h"
 #include "PageView.h"
 #include "WindowMessages.h"
 #include "WindowTexts.h"
@@ -115,6 +117,8 @@ TForm1::TForm1(Prompts& prompts, const DiscoveryResult& discovery, StartOptions 
     buildMenus();
     buildToolBar();
     buildClientArea();
+    editing_ = std::make_unique<PageEditing>(*this);
+    fieldEditing_ = std::make_unique<FieldEditing>(*this);
     setFormTexts();
     applyCommands(this, formCommands());
     setFixedSize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());

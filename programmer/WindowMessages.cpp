@@ -12,10 +12,12 @@ const Message kWindowMessages[] = {
     {"window.damaged-data", "Нарушение целостности данных. Продолжить?",
      "Data integrity has been damaged. Do you want to continue?", "Сообщение", "Message",
      MessageIcon::None},
+    {"window.key-type-not-selected", "Не выбан тип ключа", "not selected type of key", "Ошибка",
+     "Error", MessageIcon::None},
 };
 
 static_assert(std::size(kWindowMessages) ==
-                  static_cast<std::size_t>(WindowMessage::DamagedData) + 1,
+                  static_cast<std::size_t>(WindowMessage::KeyTypeNotSelected) + 1,
               "one entry per WindowMessage");
 
 } // namespace

@@ -1,0 +1,203 @@
+#include "PageEditing.h"
+
+#include "ControllerPage.h"
+#include "DigitCoding.h"
+#include "EditControls.h"
+#include "EditKeyCodes.h"
+#include "PageView.h"
+#include "StringGrid.h"
+#include "TForm1.h"
+#include "WindowMessages.h"
+#include "editing/EditKeys.h"
+
+#include <QFocusEvent>
+#include <QStackedWidget>
+#include <QToolButton>
+
+namespace okran {
+
+namespace {
+
+const KeyTable kTables[] = {
+    KeyTable::SGrid1,  KeyTable::SGrid2,  KeyTable::SGrid3,      KeyTable::SGrid4,
+    KeyTable::SGrid5,  KeyTable::SGrid6,  KeyTable::SGrid9,      KeyTable::SGrid10,
+    KeyTable::SGrid11, KeyTable::SGrid12, KeyTable::StringGrid1, KeyTable::StringGrid2,
+};
+
+// The tables whose focus chooses where the next key goes.
+const std::pair<KeyTable, CaptureControl> kCapturingTables[] = {
+    {KeyTable::SGrid1, CaptureControl::SGrid1},
+    {KeyTable::StringGrid1, CaptureControl::StringGrid1},
+    {KeyTable::SGrid2, CaptureControl::SGrid2},
+    {KeyTable::SGrid3, CaptureControl::SGrid3},
+    {KeyTable::SGrid9, CaptureControl::SGrid9},
+    {KeyTable::SGrid10, CaptureControl::SGrid10},
+    {KeyTable::SGrid5, CaptureControl::SGrid5},
+    {KeyTable::SGrid11, CaptureControl::SGrid11},
+    {KeyTable::SGrid12, CaptureControl::SGrid12},
+};
+
+struct MasterKeyField {
+    const char* name;
+    CaptureControl control;
+    ControllerType type;
+};
+
+const MasterKeyField kMasterKeyFields[] = {
+    {"Edit2", CaptureControl::Edit2, 2},
+    {"Edit3", CaptureControl::Edit3, 3},
+    {"Edit4", CaptureControl::Edit4, 7},
+};
+
+// Focus that comes and goes with the window's activation (a message box, another program)
+// is no user's move between controls.
+bool movesBetweenControls(const QEvent* event) {
+    const Qt::FocusReason reason = static_cast<const QFocusEvent*>(event)->reason();
+    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
+}
+
+QString qtext(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+} // namespace
+
+PageEditing::PageEditing(TForm1& form) : form_(form), entry_(form.model(), *this) {
+    for (KeyTable table : kTables)
+        if (auto* found = form_.PageControl1->findChild<StringGrid*>(shapeOf(table).name))
+            bindTable(table, found);
+
+    for (const MasterKeyField& field : kMasterKeyFields) {
+        auto* edit = form_.PageControl1->findChild<LineEdit*>(QLatin1String(field.name));
+        if (!edit) continue;
+        // Only the placement and Delete change the master key; the field takes no typing.
+        edit->setReadOnly(true);
+        edit->setKeyHandler([this, edit](QKeyEvent* event, bool release) {
+            if (release || !masterKeyFieldKey(form_.model(), editKeyOf(event))) return false;
+            edit->setText(qtext(formatKeyText(form_.model().masterKey)));
+            form_.DataModified = true;
+            return true;
+        });
+        edit->installEventFilter(this);
+        masterKeyFieldOf_.insert(edit, field.control);
+    }
+
+    form_.link().SetKeyHandler([this](const KeyPacket& packet) { PlaceKey(packet.bytes); });
+}
+
+PageEditing::~PageEditing() {
+    form_.link().SetKeyHandler({});
+}
+
+void PageEditing::bindTable(KeyTable table, StringGrid* grid) {
+    grids_[table] = grid;
+    tableOf_.insert(grid, table);
+    grid->setKeyHandler([this, table](QKeyEvent* event, bool release) {
+        const KeyPhase phase = release ? KeyPhase::Release : KeyPhase::Press;
+        return entry_.keyEvent(table, editKeyOf(event), phase) == vk::None;
+    });
+    connect(grid, &StringGrid::cellSelected, this, [this, table](int c, int r) {
+        entry_.cellChanged(table, {c, r});
+    });
+    grid->installEventFilter(this);
+}
+
+bool PageEditing::eventFilter(QObject* watched, QEvent* event) {
+    const bool in = event->type() == QEvent::FocusIn;
+    if ((!in && event->type() != QEvent::FocusOut) || !movesBetweenControls(event)) return false;
+
+    if (const auto table = tableOf_.constFind(watched); table != tableOf_.cend()) {
+        if (!in) {
+            entry_.focusLeft(*table);
+            return false;
+        }
+        entry_.focusEntered(*table);
+        for (const auto& [capturing, control] : kCapturingTables)
+            if (capturing == *table) targets_.focusEntered(control);
+    } else if (const auto field = masterKeyFieldOf_.constFind(watched);
+               in && field != masterKeyFieldOf_.cend()) {
+        targets_.focusEntered(*field);
+    }
+    return false;
+}
+
+void PageEditing::PlaceKey(const std::array<std::uint8_t, 3>& received) {
+    const ControllerType type = form_.selectedType();
+    if (!isValidType(type)) return;
+    PlacementRequest request;
+    request.type = type;
+    request.ds1995Form = form_.ds1995Form;
+    request.order = form_.ToolButton5->isChecked() ? KeyByteOrder::TouchMemory : KeyByteOrder::Rfid;
+    request.received = received;
+    request.targets = targets_;
+    placeKeyOnPage(form_.model(), request, *this);
+}
+
+StringGrid* PageEditing::grid(KeyTable table) const {
+    const auto it = grids_.find(table);
+    return it == grids_.end() ? nullptr : it->second;
+}
+
+// A grid that never had a current cell stands on its first cell, as a new grid does.
+CellPos PageEditing::currentCell(KeyTable table) const {
+    const StringGrid* g = grid(table);
+    if (!g || g->col() <= 0 || g->row() <= 0) return {1, 1};
+    return {g->col(), g->row()};
+}
+
+void PageEditing::setCurrentCell(KeyTable table, CellPos cell) {
+    if (StringGrid* g = grid(table)) g->setCurrent(cell.column, cell.row);
+}
+
+std::string PageEditing::cellText(KeyTable table, CellPos cell) const {
+    const StringGrid* g = grid(table);
+    return g ? g->cell(cell.column, cell.row).toStdString() : std::string();
+}
+
+void PageEditing::setCellText(KeyTable table, CellPos cell, const std::string& text) {
+    if (StringGrid* g = grid(table)) g->setCell(cell.column, cell.row, qtext(text));
+}
+
+void PageEditing::focusTable(KeyTable table) {
+    if (StringGrid* g = grid(table)) g->setFocus(Qt::OtherFocusReason);
+}
+
+void PageEditing::showMasterKey(const std::string& text) {
+    const ControllerType type = form_.selectedType();
+    for (const MasterKeyField& field : kMasterKeyFields) {
+        if (field.type != type) continue;
+        if (auto* edit = form_.PageControl1->findChild<QLineEdit*>(QLatin1String(field.name)))
+            edit->setText(qtext(text));
+    }
+}
+
+void PageEditing::markModified() {
+    form_.DataModified = true;
+}
+
+void PageEditing::giveSignal(PlacementSignal signal) {
+    if (form_.SoundEnabled) sounds_.play(signal);
+}
+
+bool PageEditing::readerChosen() const {
+    return form_.ToolButton5->isChecked() || form_.ToolButton6->isChecked();
+}
+
+void PageEditing::showReaderMessage() {
+    form_.showNotice(windowNotice(WindowMessage::KeyTypeNotSelected));
+}
+
+void PageEditing::placeKey(const std::array<std::uint8_t, 3>& received) {
+    PlaceKey(received);
+}
+
+// The page of the selected type filled from the model again; the grids keep their current
+// cells.
+void PageEditing::showModel() {
+    ControllerPage* page = form_.activePage();
+    if (!page) return;
+    if (const auto view = describePage(form_.model(), form_.selectedType(), form_.ds1995Form))
+        page->showView(*view, form_.LanguageFlag);
+}
+
+} // namespace okran
