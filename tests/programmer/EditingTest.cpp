@@ -45,7 +45,11 @@ template <class T = QWidget> T* control(Window& w, const QString& name) {
 
 void clickCell(StringGrid* grid, int c, int r) {
     const QModelIndex index = grid->model()->index(r - 1, c - 1);
+    // A grid lays its rows out late: scroll once they are laid out, so the cell is in view.
+    QCoreApplication::processEvents();
     grid->scrollTo(index);
+    if (!grid->viewport()->rect().contains(grid->visualRect(index).center()))
+        qWarning("cell %d, %d of %s is out of view", c, r, qPrintable(grid->objectName()));
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(index).center());
 }
 
