@@ -334,10 +334,9 @@ void TableEntry::cellChanged(KeyTable table, CellPos cell) {
     lastCodeCell_ = cell;
 }
 
-// Leaving a code cell runs the table's key rules once with Return while the code cell is
-// still the current one: the data count as modified, and the cell shows its stored code.
+// Leaving a code cell shows its stored code again. It changes nothing, so the data do not
+// count as modified by it (a file just opened stays unmodified when the focus moves on).
 void TableEntry::revertCodeCell(KeyTable table) {
-    host_.markModified();
     if (isCodeCell(table, lastCodeCell_)) showStored(table, lastCodeCell_);
     endEntry(table);
 }

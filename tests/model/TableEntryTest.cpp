@@ -277,7 +277,7 @@ TEST(CodeCells, UnfinishedCodeIsRevertedWhenAnotherCellIsClicked) {
         EXPECT_EQ(page.text(KeyTable::SGrid1, 1, 5), "1234");
         EXPECT_EQ(model.individualCodes[4], 0x1234);
         EXPECT_FALSE(page.entry.entryActive(KeyTable::SGrid1));
-        EXPECT_TRUE(page.modified);
+        EXPECT_FALSE(page.modified);
     }
 }
 
