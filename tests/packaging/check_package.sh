@@ -76,6 +76,17 @@ if [ -f /usr/share/bash-completion/bash_completion ]; then
         COMP_LINE="okran read --chip "; COMP_POINT=${#COMP_LINE}
         _okran; echo "${COMPREPLY[*]}"' _ "$usr/share/bash-completion/completions/okran")
     [ "$offered" = "24c16 24c32 24c64 ds1995 ds1996" ] || fail "completion offered '$offered'"
+    # Every command of okran's help is offered first, and named in its manual page.
+    offered=$(bash -c 'source /usr/share/bash-completion/bash_completion
+        source "$1"
+        COMP_WORDS=(okran ""); COMP_CWORD=1; COMP_LINE="okran "; COMP_POINT=6
+        _okran; echo " ${COMPREPLY[*]} "' _ "$usr/share/bash-completion/completions/okran")
+    for command in $("$usr/bin/okran" --help | sed -n 's/^  okran \([a-z-]*\).*/\1/p'); do
+        [[ $offered == *" $command "* ]] || fail "completion does not offer '$command'"
+        zcat "$usr/share/man/man1/okran.1.gz" | sed 's/\\-/-/g' |
+            grep -q "^\.B[IR]* \"\?$command\b" ||
+            fail "man page okran lacks '$command'"
+    done
 fi
 
 if command -v lintian >/dev/null; then
