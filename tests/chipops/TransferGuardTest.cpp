@@ -108,18 +108,25 @@ TEST_F(TransferTest, WriteWithoutImageFileSendsNothing) {
 }
 
 // The missing data file is found before anything goes to the adapter: a running reader mode
-// goes on.
+// goes on. The line keeps the order of the packets, so whatever the write might have sent
+// would stand between the reader's start and its stop; no count is taken while the start
+// command may still be on its way.
 TEST_F(TransferTest, WriteWithoutImageFileLeavesTheReaderModeRunning) {
     ASSERT_TRUE(link->StartReaderMode(ReaderKind::TouchMemory));
-    const std::size_t sent = emulator.packets().size();
 
     EXPECT_EQ(run(Operation::Write, ChipKind::C24C16), TransferStatus::Failed);
 
     EXPECT_EQ(ui.englishTexts, std::vector<std::string>{"Datafile is not found"});
     EXPECT_TRUE(link->ReaderModeRunning());
     EXPECT_EQ(ui.readerModeEnds, 0);
-    EXPECT_EQ(emulator.packets().size(), sent);
     link->StopReaderMode();
+    ASSERT_TRUE(emulator.waitForPackets(2, 5s));
+    std::vector<std::uint8_t> codes;
+    for (const auto& packet : emulator.packets())
+        codes.push_back(packet.code);
+    EXPECT_EQ(codes,
+              (std::vector<std::uint8_t>{static_cast<std::uint8_t>(AdapterCommand::StartTmReader),
+                                         static_cast<std::uint8_t>(AdapterCommand::CheckAdapter)}));
 }
 
 // A port that cannot be opened leaves nothing of a read or copy behind; a write keeps the
