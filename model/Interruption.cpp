@@ -1,14 +1,24 @@
 #include "Interruption.h"
 
+#include <cerrno>
 #include <csignal>
+#include <unistd.h>
 
 namespace okran {
 namespace {
 
 volatile std::sig_atomic_t gSignal = 0;
+volatile std::sig_atomic_t gWakeFd = -1;
 
 extern "C" void noteSignal(int signal) {
     gSignal = signal;
+    if (gWakeFd >= 0) {
+        const int saved = errno;
+        const char byte = static_cast<char>(signal);
+        // A full pipe already holds a wake-up; nothing is lost when this one is dropped.
+        [[maybe_unused]] const ssize_t written = ::write(gWakeFd, &byte, 1);
+        errno = saved;
+    }
 }
 
 } // namespace
@@ -22,6 +32,10 @@ void installInterruptHandlers() {
     action.sa_flags = SA_RESETHAND;
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
+}
+
+void setInterruptWakeFd(int fd) {
+    gWakeFd = fd;
 }
 
 int interruptSignal() {

@@ -8,6 +8,9 @@ namespace okran {
 
 // Takes SIGINT and SIGTERM. A second one of them ends the program at once, as it always did.
 void installInterruptHandlers();
+// A descriptor the handlers write one byte to on each signal, so an event loop waiting on it
+// wakes up (a window's self-pipe); -1 for none.
+void setInterruptWakeFd(int fd);
 // The signal that asked to stop, 0 when none came.
 int interruptSignal();
 inline bool interruptRequested() {

@@ -480,6 +480,10 @@ void TForm1::ACloseExecute() {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
+    if (quitting_) {
+        event->accept();
+        return;
+    }
     // A transfer on the stack below this event would lose its window; close once it returns.
     if (link_->CurrentOperation() == AdapterOperation::Transfer) {
         closePending_ = true;
@@ -497,6 +501,10 @@ void TForm1::closeEvent(QCloseEvent* event) {
 }
 
 void TForm1::finishDeferredClose() {
+    if (stopSignal_ != 0) {
+        quitForSignal(stopSignal_);
+        return;
+    }
     if (!closePending_) return;
     closePending_ = false;
     QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);

@@ -1,19 +1,48 @@
 // okran_kx21: the programmer window for OKRAN intercom memory chips on the KX21 adapter.
+#include "InterruptWatch.h"
 #include "StartOptions.h"
 #include "StreamPrompts.h"
 #include "TForm1.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QScreen>
+#include <QTimer>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+
+namespace {
+
+// OKRAN_KX21_RUN=ANew,Write24c16: actions (by object name) run once the window is up, for
+// scripted runs; standard error tells when each has returned.
+void runActionsAtStart(okran::TForm1& form) {
+    const QString names = qEnvironmentVariable("OKRAN_KX21_RUN");
+    if (names.isEmpty()) return;
+    QTimer::singleShot(0, &form, [&form, names] {
+        for (const QString& name : names.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+            const QByteArray shown = name.toUtf8();
+            auto* action = form.findChild<QAction*>(name);
+            if (!action || !action->isEnabled()) {
+                std::fprintf(stderr, "okran_kx21: cannot run %s\n", shown.constData());
+                continue;
+            }
+            action->trigger();
+            std::fprintf(stderr, "okran_kx21: ran %s\n", shown.constData());
+        }
+    });
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("okran_kx21"));
     QApplication::setApplicationVersion(QStringLiteral(OKRAN_VERSION));
+    // From here Ctrl-C and SIGTERM end a transfer as a failure and then quit (StopOnSignal.cpp).
+    okran::InterruptWatch interrupts;
 
     // OKRAN_KX21_PROMPTS=stderr: messages on standard error, for runs nobody can answer.
     const char* promptsChoice = std::getenv("OKRAN_KX21_PROMPTS");
@@ -27,6 +56,8 @@ int main(int argc, char** argv) {
                        okran::startOptionsFrom(QApplication::arguments()));
     if (!form.started()) return -1; // no adapter: the window never shows
     dialogs->setParent(&form);
+    QObject::connect(&interrupts, &okran::InterruptWatch::interrupted, &form,
+                     &okran::TForm1::stopForSignal);
 
     if (const QScreen* screen = QApplication::primaryScreen())
         form.move(screen->availableGeometry().center() - form.rect().center());
@@ -38,5 +69,6 @@ int main(int argc, char** argv) {
         form.openFileAtStart(argument);
         break;
     }
+    runActionsAtStart(form);
     return QApplication::exec();
 }

@@ -1,7 +1,11 @@
 #include "Prompts.h"
 
+#include "Interruption.h"
+
 #include <QFileDialog>
 #include <QMessageBox>
+
+#include <cstdio>
 
 namespace okran {
 
@@ -94,18 +98,29 @@ QFileDialog::Options dialogOptions() {
 
 Prompts::Answer DialogPrompts::ask(const QString& caption, const QString& text, Icon icon,
                                    Buttons buttons) {
+    // Asked to stop by a signal: no box waits for a user any more. The text goes to standard
+    // error, and the box, shown or not, gets the answer of one closed unanswered.
+    if (interruptRequested()) {
+        const QByteArray line =
+            (caption.isEmpty() ? text : caption + QStringLiteral(": ") + text).toUtf8();
+        std::fprintf(stderr, "%s\n", line.constData());
+        return fromButton(QMessageBox::NoButton, buttons);
+    }
     QMessageBox box(boxIcon(icon), caption, text, boxButtons(buttons), parent_);
-    return fromButton(box.exec(), buttons);
+    const int pressed = box.exec();
+    return fromButton(interruptRequested() ? QMessageBox::NoButton : pressed, buttons);
 }
 
 Prompts::FileChoice DialogPrompts::openFile(const FileDialog& dialog) {
     FileChoice choice;
+    if (interruptRequested()) return choice;
     choice.filter = dialog.selectedFilter.isEmpty() && !dialog.filters.isEmpty()
                         ? dialog.filters.front()
                         : dialog.selectedFilter;
     choice.path = QFileDialog::getOpenFileName(parent_, dialog.caption, dialog.folder,
                                                dialog.filters.join(QStringLiteral(";;")),
                                                &choice.filter, dialogOptions());
+    if (interruptRequested()) return {};
     return choice;
 }
 
@@ -118,7 +133,9 @@ Prompts::FileChoice DialogPrompts::saveFile(const FileDialog& dialog) {
     if (!dialog.defaultSuffix.isEmpty()) box.setDefaultSuffix(dialog.defaultSuffix);
     if (!dialog.fileName.isEmpty()) box.selectFile(dialog.fileName);
     FileChoice choice;
-    if (box.exec() == QDialog::Accepted && !box.selectedFiles().isEmpty()) {
+    if (interruptRequested()) return {};
+    if (box.exec() == QDialog::Accepted && !interruptRequested() &&
+        !box.selectedFiles().isEmpty()) {
         choice.path = box.selectedFiles().front();
         choice.filter = box.selectedNameFilter();
     }
