@@ -18,9 +18,6 @@ namespace okran::cli {
 
 namespace {
 
-// A spreadsheet bigger than this is no key table.
-constexpr std::size_t kMaxCsvBytes = 16 << 20;
-
 int language() {
     return static_cast<int>(languageFromEnvironment());
 }
@@ -341,10 +338,10 @@ int runImport(const Arguments& args) {
     requireCsv(parsed);
     parsed.expectPositionals(3);
     const std::string& csvPath = parsed.positionals()[0];
-    const FileRead csv = readFileStart(csvPath, kMaxCsvBytes);
+    const FileRead csv = readFileStart(csvPath, kMaxTableCsvBytes);
     if (!csv.ok) throw Failure(csvPath + ": cannot be read (" + csv.error + ")");
     if (csv.longer)
-        throw Failure(csvPath + ": larger than " + std::to_string(kMaxCsvBytes) +
+        throw Failure(csvPath + ": larger than " + std::to_string(kMaxTableCsvBytes) +
                       " bytes; no key table is that long");
     TypedModel target = typedModel(parsed.positionals()[1]);
     const bool skipBad = parsed.has("--skip-bad");

@@ -19,8 +19,25 @@ bool TForm1::adapterFree() {
     return false;
 }
 
+bool TForm1::adapterFound() {
+    if (!options_.offline || !link_->PortName.empty()) return true;
+    const DiscoveryResult found = options_.findAdapter ? options_.findAdapter() : DiscoveryResult{};
+    switch (found.status) {
+    case DiscoveryStatus::Found:
+        link_->PortName = found.portPath;
+        return true;
+    case DiscoveryStatus::NoAdapter:
+        showNotice(linkNotice(LinkMessage::NoAdapter));
+        return false;
+    case DiscoveryStatus::ListUnavailable:
+        showNotice(linkNotice(LinkMessage::ListUnavailable));
+        return false;
+    }
+    return false;
+}
+
 void TForm1::readChip(ChipKind kind) {
-    if (!adapterFree()) return;
+    if (!adapterFree() || !adapterFound()) return;
     if (!AskSaveChanges()) return;
     HasFileName = false;
     if (kind == ChipKind::DS1995 || kind == ChipKind::DS1996) ds1995Form = kind == ChipKind::DS1995;
@@ -60,13 +77,13 @@ void TForm1::readChip(ChipKind kind) {
 }
 
 void TForm1::writeChip(ChipKind kind, const std::optional<ChipImage>& image) {
-    if (!adapterFree()) return;
+    if (!adapterFree() || !adapterFound() || !prepareWriteChecks()) return;
     chips_->write(kind, image);
     finishDeferredClose();
 }
 
 void TForm1::copyChip(ChipKind kind) {
-    if (!adapterFree()) return;
+    if (!adapterFree() || !adapterFound() || !prepareWriteChecks()) return;
     chips_->copy(kind);
     finishDeferredClose();
 }

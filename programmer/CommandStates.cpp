@@ -56,10 +56,11 @@ void add(CommandRow& row, const char* control, Tri state) {
 
 const CommandRow& formCommands() {
     static const CommandRow row = {
-        {"ASave", false},      {"ASaveAs", false},    {"N5", false},         {"READ24c16", true},
-        {"N24c322", false},    {"READ24c64", false},  {"ReadDS1995", false}, {"ReadDS1996", false},
-        {"MCmd_Write", false}, {"Write24c16", false}, {"N24c323", false},    {"Write24c64", false},
-        {"N1", false},
+        {"ASave", false},      {"ASaveAs", false},         {"N5", false},
+        {"READ24c16", true},   {"N24c322", false},         {"READ24c64", false},
+        {"ReadDS1995", false}, {"ReadDS1996", false},      {"MCmd_Write", false},
+        {"Write24c16", false}, {"N24c323", false},         {"Write24c64", false},
+        {"N1", false},         {"MFile_ExportCsv", false}, {"MFile_ImportCsv", false},
     };
     return row;
 }
@@ -71,10 +72,10 @@ const CommandRow& startCommands() {
 
 CommandRow typeChangeCommands(ControllerType type) {
     CommandRow row = {
-        {"ComboBox1", true},    {"MCmd_Read", true},    {"MCmd_Write", false},
-        {"ASave", false},       {"ASaveAs", false},     {"N3", false},
-        {"N5", false},          {"ToolButton3", false}, {"ToolButton5", false},
-        {"ToolButton6", false},
+        {"ComboBox1", true},    {"MCmd_Read", true},        {"MCmd_Write", false},
+        {"ASave", false},       {"ASaveAs", false},         {"N3", false},
+        {"N5", false},          {"ToolButton3", false},     {"ToolButton5", false},
+        {"ToolButton6", false}, {"MFile_ExportCsv", false}, {"MFile_ImportCsv", false},
     };
     if (!isValidType(type)) return row;
     const TypeReads& reads = kTypeReads[static_cast<std::size_t>(type)];
@@ -88,9 +89,10 @@ CommandRow typeChangeCommands(ControllerType type) {
 
 CommandRow pageShownCommands(int sheet) {
     CommandRow row = {
-        {"MCmd_Read", true},   {"MCmd_Write", true},  {"ASave", true},
-        {"ASaveAs", true},     {"MFile_Save", true},  {"N3", true},
-        {"ToolButton5", true}, {"ToolButton6", true}, {"N1", true},
+        {"MCmd_Read", true},       {"MCmd_Write", true},      {"ASave", true},
+        {"ASaveAs", true},         {"MFile_Save", true},      {"N3", true},
+        {"ToolButton5", true},     {"ToolButton6", true},     {"N1", true},
+        {"MFile_ExportCsv", true}, {"MFile_ImportCsv", true},
     };
     for (const PageCommands& page : kPageCommands) {
         if (page.sheet != sheet) continue;

@@ -18,11 +18,13 @@ struct CommandSetting {
 };
 using CommandRow = std::vector<CommandSetting>;
 
-// The form as loaded: only the 24C16 read among the chip commands, nothing to save or write.
+// The form as loaded: only the 24C16 read among the chip commands, nothing to save, write,
+// export or import.
 const CommandRow& formCommands();
 // Start-up with an adapter port: the reader buttons off.
 const CommandRow& startCommands();
-// After the type list changed to `type`: reading by the type's chips, no writing or saving.
+// After the type list changed to `type`: reading by the type's chips, no writing, saving,
+// export or import (no page is shown).
 CommandRow typeChangeCommands(ControllerType type);
 // After TabSheet<sheet> was filled from the model.
 CommandRow pageShownCommands(int sheet);

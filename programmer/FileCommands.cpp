@@ -86,25 +86,29 @@ struct SaveTarget {
     FileFormat format;
 };
 
-// The save dialog until a name is chosen that is new or may be overwritten; nullopt when
-// the dialog is cancelled.
 std::optional<SaveTarget> chooseSaveTarget(TForm1& window) {
     Prompts::FileDialog dialog = fileDialog();
     dialog.fileName = QString::fromStdString(cp1251ToUtf8(typeNameOf(window.model())));
+    const Prompts::FileChoice choice = window.askSaveFileName(dialog);
+    if (choice.cancelled()) return std::nullopt;
+    return SaveTarget{choice.path, formatOfFilter(choice.filter)};
+}
+
+} // namespace
+
+Prompts::FileChoice TForm1::askSaveFileName(Prompts::FileDialog dialog) {
     for (;;) {
-        const Prompts::FileChoice choice = window.prompts().saveFile(dialog);
-        if (choice.cancelled()) return std::nullopt;
+        const Prompts::FileChoice choice = prompts_.saveFile(dialog);
+        if (choice.cancelled()) return choice;
         const QFileInfo file(choice.path);
-        if (!file.exists() || window.prompts().askNotice(
-                                  fileNotice(FileMessage::OverwriteQuestion), window.language(),
-                                  Prompts::Buttons::YesNo) == Prompts::Answer::Yes)
-            return SaveTarget{file.absoluteFilePath(), formatOfFilter(choice.filter)};
+        if (!file.exists() ||
+            prompts_.askNotice(fileNotice(FileMessage::OverwriteQuestion), language(),
+                               Prompts::Buttons::YesNo) == Prompts::Answer::Yes)
+            return {file.absoluteFilePath(), choice.filter};
         dialog.fileName = choice.path;
         dialog.selectedFilter = choice.filter;
     }
 }
-
-} // namespace
 
 void TForm1::ANewExecute() {
     ComboBox1->setEnabled(false);
@@ -240,9 +244,7 @@ void TForm1::N5Click() {
     SeededDraw draw(static_cast<std::uint32_t>(std::time(nullptr)));
     if (fillIndividualCodes(model_, type, std::ref(draw)) == 0) return;
     DataModified = true;
-    if (PageControl1->isHidden()) return;
-    if (const auto view = describePage(model_, type, ds1995Form))
-        activePage()->showView(*view, LanguageFlag);
+    refreshActivePage();
 }
 
 } // namespace okran

@@ -4,6 +4,8 @@
 
 #include <QToolButton>
 
+#include <functional>
+
 namespace okran {
 
 namespace {
@@ -11,24 +13,30 @@ namespace {
 // While the other reader's button is down a click only toggles this button; the running
 // reader mode ends at the next click that finds the other button up. A start whose port
 // cannot be opened leaves the button down without a reader mode; its next click stops
-// nothing that runs.
-void readerButtonClick(AdapterLink& link, QToolButton* self, QToolButton* other,
-                       ReaderKind reader) {
+// nothing that runs. A start that finds no adapter (started --offline) raises the button.
+void readerButtonClick(AdapterLink& link, QToolButton* self, QToolButton* other, ReaderKind reader,
+                       const std::function<bool()>& adapterFound) {
     if (other->isChecked()) return;
-    if (self->isChecked())
+    if (!self->isChecked()) {
+        link.StopReaderMode();
+        return;
+    }
+    if (adapterFound())
         link.StartReaderMode(reader);
     else
-        link.StopReaderMode();
+        self->setChecked(false);
 }
 
 } // namespace
 
 void TForm1::ToolButton5Click() {
-    readerButtonClick(*link_, ToolButton5, ToolButton6, ReaderKind::TouchMemory);
+    readerButtonClick(*link_, ToolButton5, ToolButton6, ReaderKind::TouchMemory,
+                      [this] { return adapterFound(); });
 }
 
 void TForm1::ToolButton6Click() {
-    readerButtonClick(*link_, ToolButton6, ToolButton5, ReaderKind::Rfid);
+    readerButtonClick(*link_, ToolButton6, ToolButton5, ReaderKind::Rfid,
+                      [this] { return adapterFound(); });
 }
 
 } // namespace okran

@@ -8,6 +8,8 @@ StartOptions startOptionsFrom(const QStringList& arguments) {
     StartOptions options;
     if (arguments.contains(QStringLiteral("--classic-timing")) || classicPacingRequested())
         options.timing.pollAfterSend = false;
+    options.offline = arguments.contains(QStringLiteral("--offline"));
+    options.findAdapter = [] { return FindAdapterPort(programDiscoverySources()); };
     return options;
 }
 

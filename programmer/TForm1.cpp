@@ -120,6 +120,7 @@ TForm1::TForm1(Prompts& prompts, const DiscoveryResult& discovery, StartOptions 
     editing_ = std::make_unique<PageEditing>(*this);
     fieldEditing_ = std::make_unique<FieldEditing>(*this);
     setFormTexts();
+    loadWriteSettings();
     applyCommands(this, formCommands());
     setFixedSize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
 
@@ -172,6 +173,13 @@ void TForm1::buildMenus() {
     N4 = addItem(MFile, "N4", "Печать");
     connect(N4, &QAction::triggered, this, &TForm1::N4Click);
     MFile->addSeparator();
+    MFile_RestoreBackup = addItem(MFile, "MFile_RestoreBackup", "Восстановить резервную копию…");
+    MFile_ExportCsv = addItem(MFile, "MFile_ExportCsv", "Экспорт в CSV…");
+    MFile_ImportCsv = addItem(MFile, "MFile_ImportCsv", "Импорт из CSV…");
+    connect(MFile_RestoreBackup, &QAction::triggered, this, &TForm1::RestoreBackupClick);
+    connect(MFile_ExportCsv, &QAction::triggered, this, &TForm1::ExportCsvClick);
+    connect(MFile_ImportCsv, &QAction::triggered, this, &TForm1::ImportCsvClick);
+    MFile->addSeparator();
     MFile_Exit = addItem(MFile, "MFile_Exit", "Выход", AClose);
 
     MCmd = addMenu(this, "MCmd");
@@ -201,6 +209,15 @@ void TForm1::buildMenus() {
     MCmd->addMenu(MCmd_Copy);
     N5 = addItem(MCmd, "N5", "Заполнить инд.коды");
     connect(N5, &QAction::triggered, this, &TForm1::N5Click);
+    MCmd->addSeparator();
+    MCmd_Verify = addItem(MCmd, "MCmd_Verify", "Проверять после записи");
+    MCmd_Backup = addItem(MCmd, "MCmd_Backup", "Сохранять копию перед записью");
+    for (QAction* setting : {MCmd_Verify, MCmd_Backup}) {
+        setting->setCheckable(true);
+        setting->setChecked(true);
+    }
+    connect(MCmd_Verify, &QAction::triggered, this, &TForm1::VerifyClick);
+    connect(MCmd_Backup, &QAction::triggered, this, &TForm1::BackupClick);
 
     N1 = addMenu(this, "N1");
     buildConversionMenu();
@@ -358,9 +375,12 @@ void TForm1::startUp(const DiscoveryResult& discovery) {
 
     switch (discovery.status) {
     case DiscoveryStatus::NoAdapter:
+        // --offline: the file work needs no adapter; a chip command looks for it again.
+        if (options_.offline) break;
         showNotice(linkNotice(LinkMessage::NoAdapter));
         return;
     case DiscoveryStatus::ListUnavailable:
+        if (options_.offline) break;
         // The window opens without a port, without polls and with the form's texts.
         showNotice(linkNotice(LinkMessage::ListUnavailable));
         FormCreate();
@@ -463,6 +483,12 @@ void TForm1::PageControl1Change() {
         shown->showView(*view, LanguageFlag);
     applyCommands(this, pageShownCommands(sheet));
     if (QWidget* first = shown->firstFocus()) first->setFocus();
+}
+
+void TForm1::refreshActivePage() {
+    if (PageControl1->isHidden()) return;
+    if (const auto view = describePage(model_, selectedType(), ds1995Form))
+        activePage()->showView(*view, LanguageFlag);
 }
 
 void TForm1::setCaptionFileName(const QString& fileName) {

@@ -14,10 +14,38 @@ const Message kWindowMessages[] = {
      MessageIcon::None},
     {"window.key-type-not-selected", "Не выбан тип ключа", "not selected type of key", "Ошибка",
      "Error", MessageIcon::None},
+    {"window.no-backup-folder",
+     "Микросхема не записана: нет папки для резервных копий (задайте HOME или XDG_DATA_HOME либо "
+     "отключите сохранение копии перед записью)",
+     "The chip was not written: there is no folder for its backup (set HOME or XDG_DATA_HOME, or "
+     "turn off keeping a backup before writing)",
+     "Ошибка", "Error", MessageIcon::Error},
+    {"window.no-backups",
+     "Резервных копий пока нет: копия сохраняется перед каждой записью микросхемы.",
+     "There are no backups yet: one is kept each time before a chip is written.", "Сообщение",
+     "Message", MessageIcon::Information},
+    {"window.backup-of-other-chip",
+     "Это копия микросхемы {}, а выбранный тип домофона хранится в {2}. Сначала выберите "
+     "подходящий тип.",
+     "This is a backup of a {} chip; the selected doorphone type is kept on a {2}. Select a "
+     "matching type first.",
+     "Ошибка", "Error", MessageIcon::Error},
+    {"window.no-key-table", "На этой странице нет таблицы ключей.", "This page has no key table.",
+     "Сообщение", "Message", MessageIcon::Information},
+    {"window.csv-too-large", "Файл больше {} байт: это не таблица ключей.",
+     "The file is larger than {} bytes: it is no key table.", "Ошибка", "Error",
+     MessageIcon::Error},
+    {"window.csv-lines-refused",
+     "Отклонено строк файла: {}\n{2}\nИмпортировать только остальные строки?",
+     "Lines of the file refused: {}\n{2}\nImport the other lines only?", "Импорт", "Import",
+     MessageIcon::Question},
+    {"window.csv-nothing-imported", "Отклонено строк файла: {}\n{2}\nНичего не импортировано.",
+     "Lines of the file refused: {}\n{2}\nNothing was imported.", "Импорт", "Import",
+     MessageIcon::Error},
 };
 
 static_assert(std::size(kWindowMessages) ==
-                  static_cast<std::size_t>(WindowMessage::KeyTypeNotSelected) + 1,
+                  static_cast<std::size_t>(WindowMessage::CsvNothingImported) + 1,
               "one entry per WindowMessage");
 
 } // namespace

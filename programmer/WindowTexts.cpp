@@ -43,10 +43,15 @@ const std::vector<WindowText>& windowTexts() {
         {"N3", C, "Сохранить как...", "Save As"},
         {"N4", C, "Печать", "Print"},
         {"MFile_Exit", C, "Выход", "Exit"},
+        {"MFile_RestoreBackup", C, "Восстановить резервную копию…", "Restore backup…"},
+        {"MFile_ExportCsv", C, "Экспорт в CSV…", "Export CSV…"},
+        {"MFile_ImportCsv", C, "Импорт из CSV…", "Import CSV…"},
         {"MCmd_Read", C, "Читать микросхему", "Read chip"},
         {"MCmd_Write", C, "Записать микросхему", "Write chip"},
         {"MCmd_Copy", C, "Копировать микросхему", "Copy chip"},
         {"N5", C, "Заполнить инд.коды", "Fill ind. codes"},
+        {"MCmd_Verify", C, "Проверять после записи", "Verify after writing"},
+        {"MCmd_Backup", C, "Сохранять копию перед записью", "Keep a backup before writing"},
         {"N2", C, "Звук", "Sound"},
         {"ToolButton1", H, "Создать файл", "Create file"},
         {"ToolButton2", H, "Открыть файл", "Open file"},
@@ -128,6 +133,13 @@ const std::vector<WindowText>& windowTexts() {
          "Change service password"},
     };
     return texts;
+}
+
+QString windowText(const char* control, int languageFlag) {
+    for (const WindowText& entry : windowTexts())
+        if (QLatin1String(entry.control) == QLatin1String(control))
+            return QString::fromUtf8(languageFlag == 0 ? entry.russian : entry.english);
+    return {};
 }
 
 void setHint(QObject* control, const QString& hint) {

@@ -21,6 +21,9 @@ struct WindowText {
 
 const std::vector<WindowText>& windowTexts();
 
+// The caption or hint of `control` in `languageFlag`; empty when the table has none.
+QString windowText(const char* control, int languageFlag);
+
 // Sets every text of the table under `window` in `languageFlag` (0 Russian, else English).
 // Controls that are not there (a page not built yet) are passed over.
 void applyWindowTexts(QObject* window, int languageFlag);

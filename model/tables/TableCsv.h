@@ -11,6 +11,9 @@
 
 namespace okran {
 
+// A spreadsheet bigger than this is no key table: readers refuse it before parsing.
+constexpr std::size_t kMaxTableCsvBytes = 16 << 20;
+
 // The page's table that takes keys, every row, as CSV in UTF-8; the header in `languageFlag`
 // (0 Russian, else English). Empty for a type without one.
 std::string exportTableCsv(const ControllerModel& model, ControllerType type, bool ds1995Form,

@@ -27,12 +27,6 @@ constexpr KeyCode kKeyB = KeyCode::fromMemory(0x9A, 0xBC, 0xDE);
 
 using Item = QAction* TForm1::*;
 
-ControllerModel newModel(ControllerType type) {
-    ControllerModel model = programStartModel();
-    resetModel(model, type);
-    return model;
-}
-
 // A type-0 controller with two keys and an individual code; its configuration byte has every
 // bit set, so a read as type 6 shows which bits that read clears.
 ChipImage apartmentChip() {
@@ -82,17 +76,6 @@ ControllerModel decoded(ControllerModel before, ControllerType type, ChipKind ki
     context.continueAfterDamage = [] { return true; };
     decodeChipImage(type, kind, image, before, context);
     return before;
-}
-
-void pickType(Window& window, ControllerType type) {
-    if (type == window->CBox2->currentIndex()) return;
-    pickWithKeys(window->CBox2, window->CBox2->currentIndex(), type);
-}
-
-void showModelOf(Window& window, ControllerType type, const ControllerModel& model) {
-    pickType(window, type);
-    window->model() = model;
-    window->showPage(window->pageOfSelectedType());
 }
 
 QString sheetShown(Window& window) {

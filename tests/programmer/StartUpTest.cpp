@@ -129,13 +129,7 @@ private slots:
     void programEndsWithoutAdapter() {
         QTemporaryDir emptyList;
         QProcess program;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.remove(QStringLiteral("OKRAN_KX21_PORT"));
-        env.insert(QStringLiteral("OKRAN_KX21_TTY_DIR"), emptyList.path());
-        env.insert(QStringLiteral("OKRAN_KX21_PROMPTS"), QStringLiteral("stderr"));
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        program.setProcessEnvironment(env);
-        program.start(QStringLiteral(OKRAN_KX21_PROGRAM), {});
+        startProgram(program, emptyList.path());
         QVERIFY(program.waitForFinished(20000));
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
         QCOMPARE(program.exitCode(), 255);

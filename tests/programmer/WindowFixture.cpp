@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QFile>
 #include <QMenu>
+#include <QProcess>
+#include <QStackedWidget>
 #include <QWidget>
 
 namespace okran::test {
@@ -16,10 +18,11 @@ using namespace std::chrono_literals;
 
 namespace {
 
-StartOptions testOptions(const QTemporaryDir& images) {
+StartOptions testOptions(const Window& window) {
     StartOptions options;
     options.timing = fastTiming(30ms);
-    options.imageFolder = ImageFolder(images.path().toStdString());
+    options.imageFolder = ImageFolder(window.images.path().toStdString());
+    options.backupFolder = window.backups.path().toStdString();
     return options;
 }
 
@@ -30,19 +33,30 @@ Window::Window(std::optional<emu::Chip> chip) {
     if (chip) emulator->insertChip(*chip);
     std::string error;
     if (!emulator->start(&error)) qFatal("emulator: %s", error.c_str());
-    form = std::make_unique<TForm1>(prompts,
-                                    DiscoveryResult{DiscoveryStatus::Found, emulator->portPath()},
-                                    testOptions(images));
+    form = std::make_unique<TForm1>(
+        prompts, DiscoveryResult{DiscoveryStatus::Found, emulator->portPath()}, testOptions(*this));
     form->show();
     if (!QTest::qWaitForWindowExposed(form.get())) qWarning("window not exposed");
 }
 
 Window::Window(const DiscoveryResult& discovery) {
-    form = std::make_unique<TForm1>(prompts, discovery, testOptions(images));
+    form = std::make_unique<TForm1>(prompts, discovery, testOptions(*this));
     if (form->started()) {
         form->show();
         if (!QTest::qWaitForWindowExposed(form.get())) qWarning("window not exposed");
     }
+}
+
+Window::Window(Offline, const DiscoveryResult& discovery) {
+    StartOptions options = testOptions(*this);
+    options.offline = true;
+    options.findAdapter = [this] {
+        if (!emulator || emulator->portPath().empty()) return DiscoveryResult{};
+        return DiscoveryResult{DiscoveryStatus::Found, emulator->portPath()};
+    };
+    form = std::make_unique<TForm1>(prompts, discovery, options);
+    form->show();
+    if (!QTest::qWaitForWindowExposed(form.get())) qWarning("window not exposed");
 }
 
 Window::~Window() {
@@ -53,6 +67,33 @@ Window::~Window() {
 
 bool Window::imageFolderEmpty() const {
     return QDir(images.path()).entryList(QDir::Files | QDir::Hidden).isEmpty();
+}
+
+ControllerModel newModel(ControllerType type) {
+    ControllerModel model = programStartModel();
+    resetModel(model, type);
+    return model;
+}
+
+void pickType(Window& window, ControllerType type) {
+    if (type == window->CBox2->currentIndex()) return;
+    pickWithKeys(window->CBox2, window->CBox2->currentIndex(), type);
+}
+
+void showModelOf(Window& window, ControllerType type, const ControllerModel& model) {
+    pickType(window, type);
+    window->model() = model;
+    window->showPage(window->pageOfSelectedType());
+}
+
+void startProgram(QProcess& program, const QString& ttyDir, const QStringList& arguments) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("OKRAN_KX21_PORT"));
+    env.insert(QStringLiteral("OKRAN_KX21_TTY_DIR"), ttyDir);
+    env.insert(QStringLiteral("OKRAN_KX21_PROMPTS"), QStringLiteral("stderr"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    program.setProcessEnvironment(env);
+    program.start(QStringLiteral(OKRAN_KX21_PROGRAM), arguments);
 }
 
 void storeLanguage(std::optional<int> flag) {

@@ -15,6 +15,7 @@
 #include <memory>
 
 class QMenu;
+class QProcess;
 class QAction;
 
 namespace okran::test {
@@ -37,6 +38,10 @@ public:
     explicit Window(std::optional<emu::Chip> chip = std::nullopt);
     // A window whose start found `discovery`; no emulator.
     explicit Window(const DiscoveryResult& discovery);
+    // A window started with --offline whose start found `discovery`. Its later searches for the
+    // adapter find the emulator once a test has started one in `emulator`, else none.
+    enum class Offline { Start };
+    Window(Offline, const DiscoveryResult& discovery);
     ~Window();
 
     TForm1& operator*() { return *form; }
@@ -47,10 +52,22 @@ public:
 
     WindowPrompts prompts;
     QTemporaryDir images;
+    QTemporaryDir backups; // where the window keeps the chips' contents before a write
     QTemporaryDir portFolder;
     std::unique_ptr<emu::PtyEmulator> emulator;
     std::unique_ptr<TForm1> form;
 };
+
+// The model New makes for `type` in a window that has just started.
+ControllerModel newModel(ControllerType type);
+// Selects `type` with the keyboard (when another is selected), puts `model` in the window and
+// shows its page.
+void pickType(Window& window, ControllerType type);
+void showModelOf(Window& window, ControllerType type, const ControllerModel& model);
+
+// Starts the real program (OKRAN_KX21_PROGRAM) offscreen with `arguments`, its messages on
+// standard error, and the adapter looked for in the device list `ttyDir` only.
+void startProgram(QProcess& program, const QString& ttyDir, const QStringList& arguments = {});
 
 // Writes "lang.ini" with `flag`, or removes it for std::nullopt.
 void storeLanguage(std::optional<int> flag);
@@ -74,12 +91,15 @@ QStringList shownTexts(const ScriptedPrompts& prompts);
 
 } // namespace okran::test
 
-// main() of a window test: offscreen, with the settings ("lang.ini") in a folder of its own.
+// main() of a window test: offscreen, with the settings ("lang.ini") and the user's data in
+// folders of their own.
 #define OKRAN_WINDOW_TEST_MAIN(TestClass)                                                          \
     int main(int argc, char** argv) {                                                              \
         qputenv("QT_QPA_PLATFORM", "offscreen");                                                   \
         QTemporaryDir config;                                                                      \
         qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());                                   \
+        QTemporaryDir data;                                                                        \
+        qputenv("XDG_DATA_HOME", data.path().toLocal8Bit());                                       \
         QApplication app(argc, argv);                                                              \
         TestClass test;                                                                            \
         return QTest::qExec(&test, argc, argv);                                                    \
