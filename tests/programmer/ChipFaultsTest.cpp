@@ -150,6 +150,10 @@ private slots:
         QFETCH(FaultCase, fault);
         const CommandPlace& place = placeOf(fault);
         Window window(emu::makeChip(place.kind, sourceChip(place)));
+        // The cases count the blocks of the transfer itself: no backup read before a write and
+        // no read-back after it (SaferWritesTest covers those).
+        window->MCmd_Verify->setChecked(false);
+        window->MCmd_Backup->setChecked(false);
 
         // The window shows a model of the type that was opened from the user's file.
         pickWithKeys(window->CBox2, window->CBox2->currentIndex(), place.type);

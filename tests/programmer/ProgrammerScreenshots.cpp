@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
+#include <QMenu>
 #include <QPixmap>
 #include <QStackedWidget>
 #include <QToolBar>
@@ -103,6 +104,16 @@ int main(int argc, char** argv) {
                 QStringLiteral("kx21-%1-%2").arg(languageName(language), shot.name);
             camera.take(&window, name);
             camera.check(window.activePage(), name);
+        }
+
+        // The menus with the write settings, the backup and the spreadsheet commands.
+        const std::pair<QMenu*, const char*> menus[] = {{window.MFile, "file"},
+                                                        {window.MCmd, "commands"}};
+        for (const auto& [menu, menuName] : menus) {
+            menu->popup(window.mapToGlobal(QPoint(10, 30)));
+            camera.take(menu, QStringLiteral("kx21-%1-menu-%2")
+                                  .arg(languageName(language), QLatin1String(menuName)));
+            menu->hide();
         }
 
         TAboutBox about(language, &window);
