@@ -9,20 +9,21 @@
 
 #include "AdapterLink.h"
 #include "ChipTransfers.h"
-#include "PtyEmulator.h"
+#include "EmulatedTransfer.h"
+#include "TempFolder.h"
 #include "TransferPlans.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
-#include <vector>
 
 namespace {
 
 using namespace okran;
+using okran::bench::BenchUi;
+using okran::bench::Op;
 using Micros = std::chrono::duration<double, std::micro>;
 
 constexpr double kBitsPerByte = 11;
@@ -53,28 +54,6 @@ double writeBlocksUs(ChipKind kind, int blocks, int size) {
     const double chip = isIButton(kind) ? oneWireUs((3 + n) + (4 + n) + 4, 3) : i2cUs(n) + 5000;
     return blocks * (wireUs(1 + n + 1) + chip + wireUs(1));
 }
-
-// Answers every question with OK and puts a blank chip in for the copy's target.
-class BenchUi : public MessageSink, public TransferUi {
-public:
-    BenchUi(emu::PtyEmulator& emulator, ChipKind kind) : emulator_(emulator), kind_(kind) {}
-    void show(const Notice& notice) override { shown.push_back(std::string(notice.id())); }
-    void showMessage(const Notice& notice) override { show(notice); }
-    bool askOkCancel(const Notice& question) override {
-        if (question.id() == "chip.insert-target") emulator_.insertChip(emu::blankChip(kind_));
-        return true;
-    }
-    void progressStart(int) override {}
-    void progressAdvance(int) override {}
-    void progressHide() override {}
-    std::vector<std::string> shown;
-
-private:
-    emu::PtyEmulator& emulator_;
-    ChipKind kind_;
-};
-
-enum class Op { Read, Write, Copy };
 
 struct Case {
     const char* name;
@@ -108,34 +87,6 @@ double limitUs(const Case& c) {
     }
     }
     return 0;
-}
-
-// One run of the transfer; the time in microseconds, or a negative value when it failed.
-double runOnce(const Case& c, const std::string& folder) {
-    emu::PtyEmulator emulator(emu::blankChip(c.kind));
-    if (!emulator.start()) return -1;
-    emulator.setLineRate(true);
-    BenchUi ui(emulator, c.kind);
-    AdapterLink link(ui); // the adapter's own tick and time-outs
-    link.PortName = emulator.portPath();
-    ChipTransfers chips(link, ui, ImageFolder(folder));
-    const ChipImage image(chipKindInfo(c.kind).size, 0x5A);
-
-    const auto start = std::chrono::steady_clock::now();
-    bool ok = false;
-    switch (c.op) {
-    case Op::Read:
-        ok = chips.read(c.kind).succeeded();
-        break;
-    case Op::Write:
-        ok = chips.write(c.kind, image) == TransferStatus::Succeeded;
-        break;
-    case Op::Copy:
-        ok = chips.copy(c.kind) == TransferStatus::Succeeded;
-        break;
-    }
-    const double us = Micros(std::chrono::steady_clock::now() - start).count();
-    return ok ? us : -1;
 }
 
 // How long the adapter's own time-outs take to give up: a silent adapter at the check (11 polls
@@ -177,9 +128,9 @@ double giveUpMs(const GiveUp& g, const std::string& folder) {
 
 int main(int argc, char** argv) {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
-    char pattern[] = "/tmp/okran-transfer-bench-XXXXXX";
-    if (::mkdtemp(pattern) == nullptr) return 1;
-    const std::string folder = pattern;
+    const bench::TempFolder temp("transfer-bench");
+    if (temp.path().empty()) return 1;
+    const std::string& folder = temp.path();
 
     std::printf("%-14s %12s %12s %8s   (best of %d runs)\n", "transfer", "measured ms", "limit ms",
                 "ratio", runs);
@@ -187,7 +138,7 @@ int main(int argc, char** argv) {
     for (const Case& c : kCases) {
         double best = -1;
         for (int i = 0; i < runs; ++i) {
-            const double us = runOnce(c, folder);
+            const double us = bench::timeTransfer(c.op, c.kind, folder);
             if (us < 0) {
                 ++failures;
                 continue;
@@ -213,7 +164,5 @@ int main(int argc, char** argv) {
         }
     }
 
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
     return failures == 0 ? 0 : 1;
 }
