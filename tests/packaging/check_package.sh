@@ -81,10 +81,11 @@ if [ -f /usr/share/bash-completion/bash_completion ]; then
         source "$1"
         COMP_WORDS=(okran ""); COMP_CWORD=1; COMP_LINE="okran "; COMP_POINT=6
         _okran; echo " ${COMPREPLY[*]} "' _ "$usr/share/bash-completion/completions/okran")
+    # The page is read whole first: grep -q leaving a pipe early would fail it under pipefail.
+    man_text=$(zcat "$usr/share/man/man1/okran.1.gz" | sed 's/\\-/-/g')
     for command in $("$usr/bin/okran" --help | sed -n 's/^  okran \([a-z-]*\).*/\1/p'); do
         [[ $offered == *" $command "* ]] || fail "completion does not offer '$command'"
-        zcat "$usr/share/man/man1/okran.1.gz" | sed 's/\\-/-/g' |
-            grep -q "^\.B[IR]* \"\?$command\b" ||
+        grep -q "^\.B[IR]* \"\?$command\b" <<<"$man_text" ||
             fail "man page okran lacks '$command'"
     done
 fi
