@@ -27,7 +27,8 @@ BlockLoad failed(BlockLoadStatus status) {
 // A raw image holds at most its chip's memory; missing bytes at its end read as erased cells.
 BlockLoad loadRawImage(const std::string& path, ControllerType type, ControllerModel& block) {
     const ChipKind chip = rawImageChip(type);
-    const FileRead file = readFileStart(path, chipKindInfo(chip).size);
+    // A FIFO would hold the window until some program writes to it: refused, as a folder is.
+    const FileRead file = readFileStart(path, chipKindInfo(chip).size, FileKinds::RegularOrDevice);
     if (!file.ok) return failed(BlockLoadStatus::CannotOpen);
     if (file.bytes.empty() || file.longer) return failed(BlockLoadStatus::CannotRead);
     ControllerModel decoded = mergeStartModel();
@@ -42,7 +43,7 @@ BlockLoad loadRawImage(const std::string& path, ControllerType type, ControllerM
 
 BlockLoad loadData(const std::string& path, ControllerModel& block) {
     ControllerModel decoded = mergeStartModel();
-    const DataFileResult result = loadDataFile(path, decoded);
+    const DataFileResult result = loadDataFile(path, decoded, FileKinds::RegularOrDevice);
     if (result.status == DataFileStatus::WrongLength) return failed(BlockLoadStatus::CannotRead);
     if (!result) return failed(BlockLoadStatus::CannotOpen);
     block = decoded;

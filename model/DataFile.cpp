@@ -89,9 +89,9 @@ std::vector<std::uint8_t> encodeDataFile(const ControllerModel& model) {
     return std::vector<std::uint8_t>(record, record + kDataFileSize);
 }
 
-DataFileResult loadDataFile(const std::string& path, ControllerModel& model) {
+DataFileResult loadDataFile(const std::string& path, ControllerModel& model, FileKinds kinds) {
     DataFileResult result;
-    const FileRead file = readFileStart(path, kDataFileSize);
+    const FileRead file = readFileStart(path, kDataFileSize, kinds);
     if (!file.ok) {
         result.status = DataFileStatus::CannotOpen;
         result.detail = file.error;

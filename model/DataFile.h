@@ -5,6 +5,7 @@
 
 #include "ControllerModel.h"
 #include "ControllerTypes.h"
+#include "FileIo.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -47,8 +48,10 @@ std::optional<DataFileForm> decodeDataFile(const std::uint8_t* data, std::size_t
 // The full form.
 std::vector<std::uint8_t> encodeDataFile(const ControllerModel& model);
 
-// Reads a data file into `model`; on any failure `model` is not touched.
-DataFileResult loadDataFile(const std::string& path, ControllerModel& model);
+// Reads a data file into `model`; on any failure `model` is not touched. `kinds` says what
+// besides a regular file may be read (a window refuses a FIFO rather than wait on it).
+DataFileResult loadDataFile(const std::string& path, ControllerModel& model,
+                            FileKinds kinds = FileKinds::Any);
 // Writes the full form; the file is replaced whole or not at all.
 DataFileResult saveDataFile(const std::string& path, const ControllerModel& model);
 

@@ -159,7 +159,7 @@ bool TForm1::openRawImage(const QString& path) {
         return false;
     }
     const ChipKindInfo& chip = chipKindInfo(rawImageChip(type));
-    const FileRead file = readFileStart(localPath(path), chip.size);
+    const FileRead file = readFileStart(localPath(path), chip.size, FileKinds::RegularOrDevice);
     if (!file.ok) {
         showNotice(fileNotice(FileMessage::CannotOpen));
         return false;
@@ -180,7 +180,8 @@ bool TForm1::openRawImage(const QString& path) {
 }
 
 bool TForm1::openDataFile(const QString& path) {
-    const FileRead file = readFileStart(localPath(path), kDataFileSize);
+    // A FIFO would hold the window until some program writes to it: refused, as a folder is.
+    const FileRead file = readFileStart(localPath(path), kDataFileSize, FileKinds::RegularOrDevice);
     if (!file.ok) {
         showNotice(fileNotice(FileMessage::CannotOpen));
         return false;
@@ -225,13 +226,15 @@ void TForm1::ASaveAsExecute() {
 void TForm1::N4Click() {
     const ControllerType type = selectedType();
     const std::string text = reportText(model_, type, type == 5 && ds1995Form, LanguageFlag);
-    const QString path = QDir::current().absoluteFilePath(QString::fromLatin1(kReportFileName));
+    // Written by its bare name, into the current folder as the system resolves it: a current
+    // folder that was removed has no path, and a path made from it would point elsewhere.
     const std::string error = writeFileReplacing(
-        localPath(path), reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+        kReportFileName, reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
     if (!error.empty()) {
         showNotice(fileNotice(FileMessage::ReportNotWritten, error));
         return;
     }
+    const QString path = QDir::current().absoluteFilePath(QString::fromLatin1(kReportFileName));
     // The editor runs on its own; whether it started is not the report's concern.
     if (openTextFile)
         openTextFile(path);

@@ -2,6 +2,7 @@
 // from data files and raw images, the counts, the merge and its offers, writing the result
 // (compared with what `okran merge` writes), Reset, the language setting and file errors.
 #include "MergeWindow.h"
+#include "FileSizeLimit.h"
 #include "MergeFixtures.h"
 #include "ScriptedPrompts.h"
 
@@ -27,11 +28,15 @@
 #include <QUrl>
 
 #include <memory>
+#include <optional>
+
+#include <sys/stat.h>
 
 using okran::KeyCode;
 using okran::ScriptedPrompts;
 using okran::combine::TForm1;
 using namespace okran::test;
+using okran::test::FileSizeLimit;
 
 namespace {
 
@@ -40,6 +45,7 @@ const QString kRawFilter = QStringLiteral("бинарный файл(*.bin)");
 const QString kInformation = QStringLiteral("Информация");
 const QString kCannotOpen = QStringLiteral("Ошибка открытия файла");
 const QString kCannotRead = QStringLiteral("Ошибка чтения файла");
+const QString kCannotCreate = QStringLiteral("Ошибка создания файла");
 const QString kOverflow =
     QStringLiteral("Общее кол-во ключей превышает максимальный размер самого вместительного блока");
 const QString kEnglishStatus =
@@ -145,7 +151,7 @@ private slots:
         prompts_.reset();
         QDir folder(files_.path());
         for (const QString& name :
-             folder.entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot))
+             folder.entryList(QDir::Files | QDir::Dirs | QDir::System | QDir::NoDotAndDotDot))
             QFileInfo(folder.filePath(name)).isDir()
                 ? QDir(folder.filePath(name)).removeRecursively()
                 : folder.remove(name);
@@ -395,6 +401,69 @@ private slots:
         QVERIFY(window_->Button4->isEnabled());
         write(path("result.okr"));
         QCOMPARE(prompts_->shown.size(), 1);
+        QCOMPARE(readBytes(path("result.okr")).size(), std::size_t(okran::kDataFileSize));
+    }
+
+    // What stands where a block or the result should be: a FIFO, a device, a folder, a full
+    // disk. Each gets its message, the window stays and goes on, and the thing is left alone
+    // (an older result whole).
+    void fileFaults_data() {
+        QTest::addColumn<bool>("writing");
+        QTest::addColumn<QString>("place"); // "fifo", "dir", "old" (an older file) or a path
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("block: a FIFO") << false << "fifo" << kDataFilter << kCannotOpen;
+        QTest::newRow("block image: a FIFO") << false << "fifo" << kRawFilter << kCannotOpen;
+        QTest::newRow("block: /dev/null") << false << "/dev/null" << kDataFilter << kCannotRead;
+        QTest::newRow("result: onto a FIFO") << true << "fifo" << QString() << kCannotCreate;
+        QTest::newRow("result: onto a folder") << true << "dir" << QString() << kCannotCreate;
+        QTest::newRow("result: onto /dev/full")
+            << true << "/dev/full" << QString() << kCannotCreate;
+        QTest::newRow("result: full disk") << true << "old" << QString() << kCannotCreate;
+    }
+    void fileFaults() {
+        QFETCH(bool, writing);
+        QFETCH(QString, place);
+        QFETCH(QString, filter);
+        QFETCH(QString, message);
+        QString file = place.startsWith('/') ? place : path(QStringLiteral("place.okr"));
+        const std::vector<std::uint8_t> old(5000, 0x42);
+        if (place == "fifo") QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+        if (place == "dir") QVERIFY(QDir().mkdir(file));
+        if (place == "old") writeBytes(file, old);
+        if (writing) mergeDistinct(2, 3);
+        const QFileInfo before(file);
+        {
+            std::optional<FileSizeLimit> fullDisk;
+            if (place == "old") fullDisk.emplace(1000);
+            if (writing) {
+                prompts_->answers.enqueue(ScriptedPrompts::Answer::Yes); // overwrite
+                write(file);
+            } else {
+                openBlock(0, file, filter);
+            }
+        }
+        QCOMPARE(prompts_->lastText(), message);
+        QVERIFY(window_->isVisible());
+        const QFileInfo after(file);
+        QCOMPARE(after.exists(), before.exists());
+        QCOMPARE(after.isDir(), before.isDir());
+        QCOMPARE(after.isFile(), before.isFile());
+        if (place == "old") QCOMPARE(readBytes(file), old);
+        QStringList left;
+        if (!place.startsWith('/')) left << QStringLiteral("place.okr");
+        if (writing) left << QStringLiteral("one.okr") << QStringLiteral("two.okr");
+        left.sort();
+        QCOMPARE(
+            QDir(files_.path())
+                .entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+            left);
+
+        // The window goes on: the block loads, the result is written, from good files.
+        prompts_->clear();
+        if (!writing) mergeDistinct(2, 3);
+        write(path("result.okr"));
+        QCOMPARE(prompts_->shown.size(), 0);
         QCOMPARE(readBytes(path("result.okr")).size(), std::size_t(okran::kDataFileSize));
     }
 

@@ -1,5 +1,6 @@
 // The file commands, the conversion menu, the report and the code filling of the programmer
 // window, run through its tool buttons and menus with scripted prompts and file dialogs.
+#include "FileSizeLimit.h"
 #include "WindowFixture.h"
 
 #include "Conversion.h"
@@ -21,9 +22,7 @@
 #include <QTest>
 #include <QToolButton>
 
-#include <csignal>
 #include <cstring>
-#include <sys/resource.h>
 
 namespace okran {
 namespace {
@@ -72,25 +71,7 @@ Bytes shortForm(const ControllerModel& model) {
     return out;
 }
 
-// Writes to files fail beyond `bytes` while it lives, as on a full disk.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &old_);
-        old_handler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = old_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &old_);
-        std::signal(SIGXFSZ, old_handler_);
-    }
-
-private:
-    rlimit old_{};
-    void (*old_handler_)(int) = nullptr;
-};
+using test::FileSizeLimit;
 
 class FileCommandsTest : public QObject {
     Q_OBJECT
