@@ -1,7 +1,8 @@
 // Ctrl-C and SIGTERM sent to the real okran_kx21, offscreen on the emulated adapter: during a
 // transfer it ends as a failed one ends (its message, the end command the only packet after
 // the signal, the working file only where a failure keeps it) and quits with 128 + the
-// signal; outside one it quits at once, keeping unsaved data in a file of their own.
+// signal; outside one it quits at once, keeping unsaved data in a file of their own. The merge
+// window quits on them too.
 #include "ChipFaultCases.h"
 #include "PtyEmulator.h"
 
@@ -12,11 +13,13 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <csignal>
+#include <thread>
 
 using namespace okran;
 using okran::testing::ChipCommand;
@@ -43,6 +46,19 @@ const FaultCase& interruptCase(ChipCommand command) {
             return c;
     qFatal("no interrupt case");
     return cases.front();
+}
+
+// True once process `pid` takes both SIGINT and SIGTERM itself (its handlers are in place).
+bool catchesStopSignals(qint64 pid) {
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly)) return false;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (!line.startsWith("SigCgt:")) continue;
+        const qulonglong caught = line.mid(7).trimmed().toULongLong(nullptr, 16);
+        const qulonglong wanted = (1ULL << (SIGINT - 1)) | (1ULL << (SIGTERM - 1));
+        return (caught & wanted) == wanted;
+    }
+    return false;
 }
 
 // okran_kx21 in a scratch folder with its own settings and data folders, its messages on
@@ -183,6 +199,27 @@ private slots:
         QVERIFY(loadDataFile(path.toStdString(), model));
         QCOMPARE(model.keys[0], kChipKey);
         QCOMPARE(QString::fromStdString(typeNameOf(model)), QStringLiteral("TA6_TB6_OKRAN-TC6"));
+    }
+
+    void mergeWindowQuits() {
+        QTemporaryDir config;
+        QProcess merge;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+        merge.setProcessEnvironment(environment);
+        merge.start(QStringLiteral(OKRAN_COMBINE_PROGRAM), QStringList());
+        QVERIFY(merge.waitForStarted(10000));
+        const QDeadlineTimer deadline(20000);
+        while (!catchesStopSignals(merge.processId())) {
+            QVERIFY(!deadline.hasExpired() && merge.state() == QProcess::Running);
+            std::this_thread::sleep_for(10ms);
+        }
+        ::kill(static_cast<pid_t>(merge.processId()), SIGTERM);
+        QVERIFY(merge.waitForFinished(20000));
+        QCOMPARE(merge.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(merge.exitCode(), 128 + SIGTERM);
+        QVERIFY(merge.readAllStandardError().contains("okran_combine: interrupted"));
     }
 };
 
