@@ -3,6 +3,7 @@
 #include "CommandStates.h"
 #include "ControllerPage.h"
 #include "FieldEditing.h"
+#include "FindBar.h"
 #include "IniSettings.h"
 #include "LanguagePictures.h"
 #include "LinkMessages.h"
@@ -119,6 +120,11 @@ TForm1::TForm1(Prompts& prompts, const DiscoveryResult& discovery, StartOptions 
     buildClientArea();
     editing_ = std::make_unique<PageEditing>(*this);
     fieldEditing_ = std::make_unique<FieldEditing>(*this);
+    FindBar1 = new FindBar(*this);
+    // While the find bar is open, a key presented on the reader is looked for, not placed.
+    link_->SetKeyHandler([this](const KeyPacket& packet) {
+        if (!FindBar1->takePresentedKey(packet.bytes)) editing_->PlaceKey(packet.bytes);
+    });
     setFormTexts();
     loadWriteSettings();
     applyCommands(this, formCommands());

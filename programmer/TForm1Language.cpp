@@ -1,5 +1,6 @@
 // The language list, the sound switch and the about box of the main window.
 #include "AboutBox.h"
+#include "FindBar.h"
 #include "IniSettings.h"
 #include "LanguagePictures.h"
 #include "TForm1.h"
@@ -20,6 +21,7 @@ void TForm1::ComboBox1Change(int index) {
 
 void TForm1::ApplyLanguage() {
     applyWindowTexts(this, LanguageFlag);
+    FindBar1->setLanguage(LanguageFlag);
     Image1->setPixmap(languagePicture(LanguageFlag));
 }
 

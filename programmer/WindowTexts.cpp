@@ -131,6 +131,18 @@ const std::vector<WindowText>& windowTexts() {
          "Enable/disable general access code (selected - enabled, deselected - disabled)"},
         {"MaskEdit14", H, "Изменение пароля входа в режим сервисных установок",
          "Change service password"},
+        // The find bar under the page.
+        {"AFindKey", C, "Найти ключ...", "Find key..."},
+        {"FindKeyLabel", C, "Ключ:", "Key:"},
+        {"FindNextButton", C, "Далее", "Next"},
+        {"FindKeyBox", H,
+         "Шесть шестнадцатеричных цифр ключа; пока панель открыта, ключ, поднесённый к "
+         "считывателю, ищется здесь",
+         "The key's six hexadecimal digits; while the bar is open, a key presented to the reader "
+         "is looked for here"},
+        {"FindOrderBox", H, "Цифры ключа: как их показывает страница или как их передаёт RFID",
+         "The key's digits: as the page shows them or as the RFID reader sends them"},
+        {"FindCloseButton", H, "Закрыть (Esc)", "Close (Esc)"},
     };
     return texts;
 }

@@ -3,6 +3,8 @@
 // window's frame or of a page does not show its whole text.
 #include "AboutBox.h"
 #include "ControllerPage.h"
+#include "DigitCoding.h"
+#include "FindBar.h"
 #include "PageFit.h"
 #include "PageFixtures.h"
 #include "TForm1.h"
@@ -11,6 +13,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPixmap>
 #include <QStackedWidget>
@@ -115,6 +118,27 @@ int main(int argc, char** argv) {
                                   .arg(languageName(language), QLatin1String(menuName)));
             menu->hide();
         }
+
+        // The find bar with a key of the apartments found on the page.
+        window.model() = fixtureModel(0);
+        window.selectType(0);
+        window.ds1995Form = false;
+        window.showPage(window.pageOfSelectedType());
+        window.FindBar1->open();
+        window.FindBar1->keyBox->setText(
+            QString::fromStdString(formatKeyText(window.model().keys[57])));
+        window.FindBar1->findNext();
+        const QString findShot = QStringLiteral("kx21-%1-find").arg(languageName(language));
+        camera.take(&window, findShot);
+        camera.check(window.FindBar1, findShot);
+        // Its other texts must fit as well.
+        for (const char* typed : {"0A 0B 0Z", "FF FF FF", "0A 0B 0C"}) {
+            window.FindBar1->keyBox->setText(QString::fromLatin1(typed));
+            window.FindBar1->findNext();
+            QApplication::processEvents();
+            camera.check(window.FindBar1, findShot + QStringLiteral(" ") + QLatin1String(typed));
+        }
+        window.FindBar1->close();
 
         TAboutBox about(language, &window);
         about.show();
