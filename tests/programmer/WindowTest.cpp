@@ -8,6 +8,7 @@
 #include "LanguagePictures.h"
 #include "WindowTexts.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
 #include <QDesktopServices>
@@ -55,6 +56,9 @@ QString texts(QObject* window, TextProperty property, int languageFlag) {
             shown = property == TextProperty::Hint ? action->statusTip() : action->text();
         else if (auto* label = qobject_cast<QLabel*>(control))
             shown = label->text();
+        else if (auto* button = qobject_cast<QAbstractButton*>(control);
+                 button && property == TextProperty::Caption)
+            shown = button->text();
         else if (auto* widget = qobject_cast<QWidget*>(control))
             shown = property == TextProperty::Hint ? widget->statusTip() : widget->windowTitle();
         if (shown != wanted) mismatches << QString::fromLatin1(entry.control) + ": " + shown;
