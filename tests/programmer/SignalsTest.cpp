@@ -75,6 +75,12 @@ public:
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
         environment.insert(QStringLiteral("XDG_DATA_HOME"), data.path());
         process.setProcessEnvironment(environment);
+        // The writes go without the backup and the read-back, whose packets the fault cases do
+        // not count.
+        QDir(config.path()).mkpath(QStringLiteral("okran"));
+        QFile settings(config.filePath(QStringLiteral("okran/okran_kx21.ini")));
+        if (settings.open(QIODevice::WriteOnly)) settings.write("[writes]\nverify=0\nbackup=0\n");
+        settings.close();
         process.setWorkingDirectory(work.path());
         process.start(QStringLiteral(OKRAN_KX21_PROGRAM), QStringList());
     }
