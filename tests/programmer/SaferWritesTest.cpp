@@ -286,6 +286,18 @@ private slots:
         QCOMPARE(fileBytes(second), fileBytes(first));
     }
 
+    // A file that cannot be made: the message, and the window goes on.
+    void exportIntoAMissingFolder() {
+        Window window;
+        showModelOf(window, 0, apartmentModel());
+        const QString path = QDir(window.images.path()).filePath(QStringLiteral("gone/table.csv"));
+        window.prompts.files << Prompts::FileChoice{path, QString()};
+        clickMenuItem(window->MFile, window->MFile_ExportCsv);
+        QCOMPARE(shownTexts(window.prompts), QStringList{"Failed to create file"});
+        QVERIFY(!QFile::exists(path));
+        QVERIFY(window->PageControl1->isVisible());
+    }
+
     // Exporting over a file asks first; No goes back to the dialog, and a second No leaves the
     // old file alone.
     void exportOverAFileAsks() {
@@ -325,6 +337,19 @@ private slots:
                                          "03' is not six hexadecimal digits\nNothing was "
                                          "imported."
                                       << false;
+        // Twelve codes of three digits: the first ten are listed, then how many more.
+        QByteArray twelve = header;
+        QString listed;
+        for (int apartment = 1; apartment <= 12; ++apartment) {
+            twelve += QByteArray::number(apartment) + ",123,,,,,,\r\n";
+            if (apartment <= 10)
+                listed += QStringLiteral("\nline %1: the code '123' is not four digits")
+                              .arg(apartment + 1);
+        }
+        QTest::newRow("more refused lines than listed")
+            << twelve << Prompts::Answer::Ok
+            << "Lines of the file refused: 12" + listed + "\n… and 2 more\nNothing was imported."
+            << false;
     }
     void importWithRefusedLines() {
         QFETCH(QByteArray, csv);
