@@ -132,7 +132,7 @@ const std::vector<WindowText>& windowTexts() {
         {"MaskEdit14", H, "Изменение пароля входа в режим сервисных установок",
          "Change service password"},
         // The find bar under the page.
-        {"AFindKey", C, "Найти ключ...", "Find key..."},
+        {"AFindKey", C, "Найти ключ…", "Find key…"},
         {"FindKeyLabel", C, "Ключ:", "Key:"},
         {"FindNextButton", C, "Далее", "Next"},
         {"FindKeyBox", H,

@@ -250,12 +250,12 @@ private slots:
         // The language list changes the bar with the window.
         w->ComboBox1Change(0);
         QCOMPARE(bar(w)->statusLabel->text(), russian);
-        QCOMPARE(bar(w)->findAction()->text(), QStringLiteral("Найти ключ..."));
+        QCOMPARE(bar(w)->findAction()->text(), QStringLiteral("Найти ключ…"));
         QCOMPARE(bar(w)->nextButton->text(), QStringLiteral("Далее"));
         QCOMPARE(bar(w)->orderBox->itemText(0), QStringLiteral("как на странице"));
         w->ComboBox1Change(1);
         QCOMPARE(bar(w)->statusLabel->text(), english);
-        QCOMPARE(bar(w)->findAction()->text(), QStringLiteral("Find key..."));
+        QCOMPARE(bar(w)->findAction()->text(), QStringLiteral("Find key…"));
         QCOMPARE(bar(w)->orderBox->itemText(1), QStringLiteral("as RFID reads it"));
     }
 
