@@ -156,7 +156,9 @@ private slots:
         QVERIFY(emulator.waitForPackets(trigger.packets, 20s));
         programmer.signal(signal);
 
-        QCOMPARE(programmer.finish(), 128 + signal);
+        const int status = programmer.finish();
+        QVERIFY2(status == 128 + signal,
+                 qPrintable(QStringLiteral("exit %1: %2").arg(status).arg(programmer.errors())));
         const QString errors = programmer.errors();
         QVERIFY2(errors.contains(QString::fromUtf8(fault.message)), qPrintable(errors));
         QVERIFY2(errors.contains(QStringLiteral("okran_kx21: interrupted")), qPrintable(errors));
@@ -189,7 +191,9 @@ private slots:
             QStringLiteral("okran_kx21: ran %1").arg(actions.section(',', -1)).toUtf8()));
         programmer.signal(signal);
 
-        QCOMPARE(programmer.finish(), 128 + signal);
+        const int status = programmer.finish();
+        QVERIFY2(status == 128 + signal,
+                 qPrintable(QStringLiteral("exit %1: %2").arg(status).arg(programmer.errors())));
         QVERIFY(programmer.workFiles().isEmpty());
         const QStringList kept = programmer.keptFiles();
         if (!unsaved) {
