@@ -123,7 +123,8 @@ TForm1::TForm1(Prompts& prompts, const DiscoveryResult& discovery, StartOptions 
     FindBar1 = new FindBar(*this);
     // While the find bar is open, a key presented on the reader is looked for, not placed.
     link_->SetKeyHandler([this](const KeyPacket& packet) {
-        if (!FindBar1->takePresentedKey(packet.bytes)) editing_->PlaceKey(packet.bytes);
+        if (!FindBar1 || !FindBar1->takePresentedKey(packet.bytes))
+            editing_->PlaceKey(packet.bytes);
     });
     setFormTexts();
     loadWriteSettings();
@@ -134,6 +135,10 @@ TForm1::TForm1(Prompts& prompts, const DiscoveryResult& discovery, StartOptions 
 }
 
 TForm1::~TForm1() {
+    // The find bar watches the page control; it goes first, so the hide events of the
+    // children's teardown never reach it while this form is half destroyed.
+    delete FindBar1;
+    FindBar1 = nullptr;
     Timer1->stop();
     link_->SetEventPump({});
 }
