@@ -46,11 +46,12 @@ TEST_P(FaultMatrix, EndsWithItsMessageAndLeavesTheFilesAsAFailureMust) {
         break;
     case ChipCommand::Write:
         put("in.bin", userBytes);
-        args = {"write", "--chip", info.name, "in.bin"};
+        // Without the backup and the read-back, so each fault strikes the write's own block.
+        args = {"write", "--chip", info.name, "--no-backup", "--no-verify", "in.bin"};
         userFiles = {"in.bin"};
         break;
     case ChipCommand::Copy:
-        args = {"copy", "--chip", info.name, "--yes"};
+        args = {"copy", "--chip", info.name, "--yes", "--no-backup", "--no-verify"};
         break;
     }
 

@@ -7,6 +7,7 @@
 #include "ChipMessages.h"
 #include "FileIo.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace okran::testing {
@@ -171,6 +172,34 @@ TEST_P(WriteChecksTest, AStuckByteFailsTheWriteAndNamesItsAddress) {
         EXPECT_FALSE(ui.progressVisible);
         EXPECT_EQ(link->PortHandle, kNoPort);
     }
+}
+
+TEST_P(WriteChecksTest, AReadBackThatCannotBeReadIsAFailure) {
+    const CheckedTransfer& c = GetParam();
+    chips->setWriteChecks(WriteChecks{true, nullptr});
+    // Written blocks carry no checksum: a spoiled one strikes only the read-back (in a copy,
+    // once the target chip is in).
+    const emu::Fault spoiled{emu::FaultKind::WrongBlockChecksum, emu::kAnyBlock, emu::kForever};
+    const std::size_t size = chipKindInfo(c.kind).size;
+    before = patternImage(size, 3);
+    data = patternImage(size, 9);
+    if (c.op == Operation::Write) {
+        emulator.insertChip(emu::makeChip(c.kind, before));
+        emulator.injectFault(spoiled);
+    } else {
+        emulator.insertChip(emu::makeChip(c.kind, data));
+        ui.onQuestion = [&, c](std::size_t question) {
+            if (question != 1) return;
+            emulator.insertChip(emu::makeChip(c.kind, before));
+            emulator.injectFault(spoiled);
+        };
+    }
+    EXPECT_EQ(run(c.op, c.kind, data), TransferStatus::Failed);
+    ASSERT_FALSE(ui.messages.empty());
+    EXPECT_EQ(ui.messages.back(), "chip.verify-read-failed");
+    EXPECT_EQ(std::count(ui.messages.begin(), ui.messages.end(), c.succeeded), 0);
+    EXPECT_FALSE(ui.progressVisible);
+    EXPECT_EQ(link->PortHandle, kNoPort);
 }
 
 TEST_P(WriteChecksTest, TheBackupHoldsTheChipAsItWasBeforeTheWrite) {
