@@ -72,7 +72,11 @@ std::optional<fs::path> defaultBackupFolder() {
 
 std::string BackupFolder::keep(ChipKind kind, const ChipImage& image) {
     std::error_code error;
-    fs::create_directories(folder_, error);
+    const bool made = fs::create_directories(folder_, error);
+    if (error) return folder_.string() + ": " + error.message();
+    // The images hold the building's passwords and keys: a folder made here is the user's alone
+    // (one that was there already keeps the mode its owner gave it).
+    if (made) fs::permissions(folder_, fs::perms::owner_all, fs::perm_options::replace, error);
     if (error) return folder_.string() + ": " + error.message();
 
     const auto now = std::chrono::system_clock::now();

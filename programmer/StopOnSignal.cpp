@@ -55,8 +55,13 @@ QString TForm1::keepUnsavedModel() {
     const int signal = interruptSignal();
     clearInterrupt();
     std::string error = "cannot make the folder";
-    if (QDir().mkpath(folder))
+    const bool made = !QDir(folder).exists();
+    if (QDir().mkpath(folder)) {
+        // The data hold the building's passwords and keys: a folder made here is the user's alone.
+        if (made)
+            QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         error = writeFileReplacing(QFile::encodeName(path).toStdString(), encodeDataFile(model_));
+    }
     requestInterrupt(signal);
     const QByteArray shown = QFile::encodeName(QDir::toNativeSeparators(path));
     if (!error.empty()) {

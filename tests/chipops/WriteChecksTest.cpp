@@ -301,6 +301,20 @@ TEST_F(BackupFolderTest, KeepsTheNewestHundredAndLeavesOtherFilesAlone) {
     EXPECT_EQ(readFileStart(entries[1].path.string(), 9000).bytes, ChipImage(8192, 99));
 }
 
+TEST_F(BackupFolderTest, AFolderItMakesIsTheUsersAloneAndAnOlderOneKeepsItsMode) {
+    namespace fs = std::filesystem;
+    BackupFolder made(root / "okran" / "backups");
+    ASSERT_EQ(made.keep(ChipKind::C24C16, ChipImage(2048, 0)), "");
+    EXPECT_EQ(fs::status(made.folder()).permissions(), fs::perms::owner_all);
+
+    const fs::path shared = root / "shared";
+    fs::create_directory(shared);
+    fs::permissions(shared, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+    ASSERT_EQ(BackupFolder(shared).keep(ChipKind::C24C16, ChipImage(2048, 0)), "");
+    EXPECT_EQ(fs::status(shared).permissions(),
+              fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+}
+
 TEST_F(BackupFolderTest, AFolderThatCannotBeMadeIsTheReason) {
     ASSERT_EQ(writeFileReplacing((root / "file").string(), ChipImage(1, 0)), "");
     BackupFolder folder(root / "file" / "backups");
