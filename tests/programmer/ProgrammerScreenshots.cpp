@@ -119,6 +119,17 @@ int main(int argc, char** argv) {
             menu->hide();
         }
 
+        TAboutBox about(language, &window);
+        about.show();
+        camera.take(&about, QStringLiteral("kx21-%1-about").arg(languageName(language)));
+        camera.check(&about, QStringLiteral("about box"));
+    }
+    // The find bar last: the key it finds stays selected in the page's grid, which the type
+    // pages above share.
+    for (int language : {0, 1}) {
+        window.LanguageFlag = language;
+        window.ComboBox1->setCurrentIndex(language);
+        window.ApplyLanguage();
         // The find bar with a key of the apartments found on the page.
         window.model() = fixtureModel(0);
         window.selectType(0);
@@ -139,11 +150,6 @@ int main(int argc, char** argv) {
             camera.check(window.FindBar1, findShot + QStringLiteral(" ") + QLatin1String(typed));
         }
         window.FindBar1->close();
-
-        TAboutBox about(language, &window);
-        about.show();
-        camera.take(&about, QStringLiteral("kx21-%1-about").arg(languageName(language)));
-        camera.check(&about, QStringLiteral("about box"));
     }
     return camera.failures == 0 ? 0 : 1;
 }
