@@ -94,11 +94,26 @@ std::string BackupFolder::keep(ChipKind kind, const ChipImage& image) {
     const std::string written = writeFileReplacing(path.string(), image);
     if (!written.empty()) return path.string() + ": " + written;
 
-    // The newest kBackupsKept stay.
-    const std::vector<BackupEntry> entries = list();
-    for (std::size_t i = kBackupsKept; i < entries.size(); ++i)
-        fs::remove(entries[i].path, error);
+    prune(path);
     return "";
+}
+
+void BackupFolder::prune(const fs::path& taken) const {
+    // The one just taken stays whatever its name: with the clock set back, or backups brought
+    // from another machine, it sorts below older ones. Of the others the newest stay, and only
+    // files that are surely ours may go: a backup's name, not a link, a chip's size.
+    std::size_t kept = 1;
+    std::error_code error;
+    for (const BackupEntry& entry : list()) {
+        if (entry.path == taken) continue;
+        if (!fs::is_regular_file(fs::symlink_status(entry.path, error)) ||
+            entry.size != chipKindInfo(entry.kind).size)
+            continue;
+        if (kept < kBackupsKept)
+            ++kept;
+        else
+            fs::remove(entry.path, error);
+    }
 }
 
 std::vector<BackupEntry> BackupFolder::list() const {

@@ -35,13 +35,16 @@ public:
     const std::filesystem::path& folder() const { return folder_; }
 
     // Writes the image as a new backup (the folder is made when missing), then removes the
-    // oldest backups past kBackupsKept. Files of other names in the folder are left alone.
+    // oldest backups past kBackupsKept, never the new one. Files of other names or of another
+    // size than their chip's, and links, are left alone.
     std::string keep(ChipKind kind, const ChipImage& image) override;
 
     // The backups in the folder, newest first; none when the folder is missing.
     std::vector<BackupEntry> list() const;
 
 private:
+    void prune(const std::filesystem::path& taken) const;
+
     std::filesystem::path folder_;
 };
 

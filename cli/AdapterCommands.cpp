@@ -133,8 +133,11 @@ int runWrite(const Arguments& args) {
     const std::string& in = parsed.positionals()[0];
     const ChipImage image = readImageFile(in, chip);
 
+    const WriteSafety safety(parsed);
+
     AdapterSession session(false);
     if (!session.findAdapter()) return kExitFailure;
+    safety.applyTo(session.chips());
     return exitCode(session.chips().write(chip, image, in));
 }
 
