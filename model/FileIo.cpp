@@ -67,6 +67,14 @@ std::string resolvedLink(const std::string& path) {
     return resolved;
 }
 
+// The rename that replaces a file needs only the folder's permission, and root may write
+// anything: so a file that the user may not write, or whose owner took away its write
+// permission, is read-only here and never replaced.
+bool readOnly(const std::string& path, const struct stat& info) {
+    return (info.st_mode & S_IWUSR) == 0 ||
+           ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0;
+}
+
 const char* kindRefused(FileKinds kinds) {
     return kinds == FileKinds::Regular ? "not a regular file" : "not a regular file or a device";
 }
@@ -161,6 +169,7 @@ std::string writeFileReplacing(const std::string& linkOrPath, const std::uint8_t
         return writeInPlace(path, data, size);
     if (exists && !S_ISREG(old.st_mode))
         return "not a regular file, a character device or a FIFO; it is left as it is";
+    if (exists && readOnly(path, old)) return "the file is read-only; it is left as it is";
 
     // A short name of its own: the final name may already be as long as the folder allows.
     const std::string stem = folderOf(path) + ".okran-" + std::to_string(::getpid()) + "-";

@@ -35,7 +35,8 @@ FileRead readFileStart(const std::string& path, std::size_t maxBytes,
 // an interrupt stops the write). A replaced file keeps its mode; when `path` is a link, the
 // file it links to is replaced. A character device or a FIFO (or a link to one) is written in
 // place and never replaced, so /dev/null, /dev/stdout or a pipe take the bytes as they come;
-// any other kind of file is refused.
+// any other kind of file is refused. So is a read-only file: one the user may not write, or
+// whose owner has no write permission on it (which root too respects here).
 std::string writeFileReplacing(const std::string& path, const std::uint8_t* data, std::size_t size);
 inline std::string writeFileReplacing(const std::string& path,
                                       const std::vector<std::uint8_t>& bytes) {

@@ -1,5 +1,5 @@
-// Where okran's output goes when the named output is no regular file, and what a file size
-// limit does to a write.
+// Where okran's output goes when the named output is no regular file or one the user made
+// read-only, and what a file size limit does to a write.
 #include "RunOkran.h"
 #include "TempDir.h"
 
@@ -114,6 +114,77 @@ TEST(OkranOutputs, AFileSizeLimitFailsTheWriteAndLeavesNoTemporaryFile) {
     EXPECT_NE(r.err.find("File too large"), std::string::npos) << r.err;
     EXPECT_EQ(readFileStart(dir.file("o.okr"), 1 << 20).bytes, old);
     EXPECT_EQ(dir.entryCount(), 1u) << "no .okran-* temporary";
+}
+
+// An output file the user may not write, or made read-only, is never replaced, though the
+// folder would let the rename through and root may write anything: every command that
+// writes a file fails naming it and leaves it as it was.
+TEST(OkranOutputs, AReadOnlyOutputIsRefusedByEveryCommandThatWritesOne) {
+    test::TempDir dir;
+    const std::string work = dir.path().string();
+    ASSERT_EQ(test::runOkran({"new", "--type", "1", "m.okr"}, work).exitCode, 0);
+    ASSERT_EQ(test::runOkran({"encode", "--type", "1", "--chip", "24c16", "m.okr", "m.bin"}, work)
+                  .exitCode,
+              0);
+    ASSERT_EQ(test::runOkran({"export", "--csv", "m.okr", "t.csv"}, work).exitCode, 0);
+    const std::vector<std::vector<std::string>> commands = {
+        {"new", "--type", "1"},
+        {"decode", "--type", "1", "--chip", "24c16", "m.bin"},
+        {"encode", "--type", "1", "--chip", "24c16", "m.okr"},
+        {"convert", "--to", "2", "m.okr"},
+        {"merge", "--out-type", "ZEB-51", "m.okr", "m.okr"},
+        {"fill-codes", "m.okr"},
+        {"report", "m.okr"},
+        {"export", "--csv", "m.okr"},
+        {"import", "--csv", "t.csv", "m.okr"},
+    };
+    struct Target {
+        const char* name;
+        mode_t mode;
+        bool throughLink;
+        int userId; // -1: the test's own user
+    };
+    const Target targets[] = {
+        {"no write permission", 0444, false, -1},
+        {"the owner's write permission taken away", 0466, false, -1},
+        {"a link to a read-only file", 0444, true, -1},
+        {"another user's file", 0644, false, 65534},
+    };
+    const Bytes old{'o', 'l', 'd'};
+    // The folder itself lets anyone put a file in the output's place.
+    ::chmod(work.c_str(), 0777);
+    for (const Target& t : targets) {
+        if (t.userId >= 0 && ::getuid() != 0) {
+            std::cout << "skipped (needs root): " << t.name << "\n";
+            continue;
+        }
+        for (const auto& command : commands) {
+            SCOPED_TRACE(command[0] + ", " + t.name);
+            const std::string target = dir.file("out");
+            ASSERT_EQ(writeFileReplacing(target, old), "");
+            ::chmod(target.c_str(), t.mode);
+            std::string named = target;
+            if (t.throughLink) {
+                named = dir.file("link");
+                ASSERT_EQ(::symlink(target.c_str(), named.c_str()), 0);
+            }
+            std::vector<std::string> args = command;
+            args.push_back(named);
+            test::RunOptions options;
+            options.userId = t.userId;
+            const auto r = test::runOkranWith(args, work, options);
+            EXPECT_EQ(r.exitCode, 1) << r.err;
+            EXPECT_NE(r.err.find(named), std::string::npos) << r.err;
+            EXPECT_NE(r.err.find("read-only"), std::string::npos) << r.err;
+            EXPECT_EQ(readFileStart(target, 1 << 20).bytes, old);
+            struct stat st {};
+            ASSERT_EQ(::stat(target.c_str(), &st), 0);
+            EXPECT_EQ(st.st_mode & 07777, t.mode);
+            EXPECT_EQ(dir.entryCount(), 4u + (t.throughLink ? 1 : 0)) << "no .okran-* temporary";
+            ::unlink(named.c_str());
+            ::unlink(target.c_str());
+        }
+    }
 }
 
 } // namespace

@@ -405,11 +405,12 @@ private slots:
     }
 
     // What stands where a block or the result should be: a FIFO, a device, a folder, a full
-    // disk. Each gets its message, the window stays and goes on, and the thing is left alone
-    // (an older result whole).
+    // disk, a file made read-only. Each gets its message, the window stays and goes on, and the
+    // thing is left alone (an older result whole).
     void fileFaults_data() {
         QTest::addColumn<bool>("writing");
-        QTest::addColumn<QString>("place"); // "fifo", "dir", "old" (an older file) or a path
+        // "fifo", "dir", "old" (an older file), "readonly" (one made read-only) or a path
+        QTest::addColumn<QString>("place");
         QTest::addColumn<QString>("filter");
         QTest::addColumn<QString>("message");
         QTest::newRow("block: a FIFO") << false << "fifo" << kDataFilter << kCannotOpen;
@@ -420,6 +421,8 @@ private slots:
         QTest::newRow("result: onto /dev/full")
             << true << "/dev/full" << QString() << kCannotCreate;
         QTest::newRow("result: full disk") << true << "old" << QString() << kCannotCreate;
+        QTest::newRow("result: onto a read-only file")
+            << true << "readonly" << QString() << kCannotCreate;
     }
     void fileFaults() {
         QFETCH(bool, writing);
@@ -430,7 +433,8 @@ private slots:
         const std::vector<std::uint8_t> old(5000, 0x42);
         if (place == "fifo") QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
         if (place == "dir") QVERIFY(QDir().mkdir(file));
-        if (place == "old") writeBytes(file, old);
+        if (place == "old" || place == "readonly") writeBytes(file, old);
+        if (place == "readonly") QVERIFY(QFile::setPermissions(file, QFile::ReadOwner));
         if (writing) mergeDistinct(2, 3);
         const QFileInfo before(file);
         {
@@ -449,7 +453,8 @@ private slots:
         QCOMPARE(after.exists(), before.exists());
         QCOMPARE(after.isDir(), before.isDir());
         QCOMPARE(after.isFile(), before.isFile());
-        if (place == "old") QCOMPARE(readBytes(file), old);
+        if (place == "old" || place == "readonly") QCOMPARE(readBytes(file), old);
+        if (place == "readonly") QVERIFY(!(QFile::permissions(file) & QFile::WriteOwner));
         QStringList left;
         if (!place.startsWith('/')) left << QStringLiteral("place.okr");
         if (writing) left << QStringLiteral("one.okr") << QStringLiteral("two.okr");

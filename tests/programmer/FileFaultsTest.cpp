@@ -31,6 +31,7 @@ enum class Target {
     DevFull,    // a device that takes nothing
     GoneFolder, // the file's folder (the current folder for the report) is gone
     FullDisk,   // an older file in the place, and no room for the new one
+    ReadOnly,   // an older file in the place that the user made read-only
 };
 
 const QString kDataFilter = QStringLiteral("файл данных(*.okr)");
@@ -98,6 +99,10 @@ private slots:
             << Command::SaveAsData << Target::FullDisk << kCannotCreate;
         QTest::newRow("save image: full disk")
             << Command::SaveAsRaw << Target::FullDisk << kCannotCreate;
+        QTest::newRow("save: onto a read-only file")
+            << Command::SaveAsData << Target::ReadOnly << kCannotCreate;
+        QTest::newRow("save image: onto a read-only file")
+            << Command::SaveAsRaw << Target::ReadOnly << kCannotCreate;
         QTest::newRow("report: a folder in its place")
             << Command::Print << Target::Folder << kNoReport;
         QTest::newRow("report: a FIFO in its place") << Command::Print << Target::Fifo << kNoReport;
@@ -156,6 +161,10 @@ private slots:
         case Target::FullDisk:
             QVERIFY(writeFileReplacing(QFile::encodeName(file).toStdString(), kOldBytes).empty());
             break;
+        case Target::ReadOnly:
+            QVERIFY(writeFileReplacing(QFile::encodeName(file).toStdString(), kOldBytes).empty());
+            QVERIFY(QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadGroup));
+            break;
         }
         const QFileInfo placeBefore(file);
 
@@ -200,11 +209,15 @@ private slots:
         QCOMPARE(placeAfter.exists(), placeBefore.exists());
         QCOMPARE(placeAfter.isDir(), placeBefore.isDir());
         if (target == Target::Fifo) QVERIFY(isFifo(file));
-        if (target == Target::FullDisk)
+        if (target == Target::FullDisk || target == Target::ReadOnly)
             QVERIFY(readFileStart(QFile::encodeName(file).toStdString(), 1 << 16).bytes ==
                     kOldBytes);
+        if (target == Target::ReadOnly)
+            QCOMPARE(QFileInfo(file).permissions() & (QFile::WriteOwner | QFile::ReadGroup),
+                     QFile::ReadGroup);
         QStringList expected;
-        if (target == Target::Folder || target == Target::Fifo || target == Target::FullDisk)
+        if (target == Target::Folder || target == Target::Fifo || target == Target::FullDisk ||
+            target == Target::ReadOnly)
             expected << QFileInfo(file).fileName();
         QCOMPARE(
             QDir(dir_->path())
@@ -222,6 +235,41 @@ private slots:
         ControllerModel saved = programStartModel();
         QVERIFY(loadDataFile(QFile::encodeName(good).toStdString(), saved));
         QVERIFY(saved == before);
+    }
+
+    // Save onto the window's own file after the user made that file read-only: refused in the
+    // window's language, the edit kept unsaved and the file as it was.
+    void saveOntoItsFileMadeReadOnly_data() {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("Russian") << 0 << QStringLiteral("Ошибка создания файла");
+        QTest::newRow("English") << 1 << kCannotCreate;
+    }
+    void saveOntoItsFileMadeReadOnly() {
+        QFETCH(int, language);
+        QFETCH(QString, message);
+        storeLanguage(language);
+        Window window;
+        QTest::mouseClick(window->ToolButton1, Qt::LeftButton);
+        const QString file = QDir::current().filePath(QStringLiteral("file.okr"));
+        window.prompts.files.enqueue({file, kDataFilter});
+        clickMenuItem(window->MFile, window->N3);
+        QVERIFY(window->HasFileName);
+        const std::string path = QFile::encodeName(file).toStdString();
+        const std::vector<std::uint8_t> saved = readFileStart(path, 1 << 16).bytes;
+        QVERIFY(QFile::setPermissions(file, QFile::ReadOwner));
+
+        window->model().keys[5] = KeyCode::fromMemory(1, 2, 3);
+        window->DataModified = true;
+        window.prompts.clear();
+        QTest::mouseClick(window->ToolButton3, Qt::LeftButton);
+
+        QCOMPARE(window.prompts.lastText(), message);
+        QVERIFY(window->DataModified);
+        QVERIFY(readFileStart(path, 1 << 16).bytes == saved);
+        QVERIFY(!(QFileInfo(file).permissions() & QFile::WriteOwner));
+        QCOMPARE(QDir::current().entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{QStringLiteral("file.okr")});
     }
 };
 
