@@ -2,7 +2,7 @@
 #include "Args.h"
 #include "Command.h"
 #include "ModelFiles.h"
-#include "ModelReport.h"
+#include "ShowOutput.h"
 #include "TerminalUi.h"
 
 #include "Conversion.h"
@@ -138,8 +138,12 @@ int runMerge(const Arguments& args) {
     const MergedKeys merged = mergeBlocks(loadBlock(parsed.positionals()[0], type1),
                                           loadBlock(parsed.positionals()[1], type2));
     const auto offers = offeredTypes(merged.total);
-    if (list) std::cout << merged.total << "\n";
-    if (offers.empty()) throw Failure(kMergeOverflowMessage);
+    if (list)
+        std::cout << inUserLanguage("Total keys of the two blocks: ",
+                                    "Суммарное количество ключей двух блоков: ")
+                  << merged.total << "\n";
+    if (offers.empty())
+        throw Failure(inUserLanguage(kMergeOverflowMessageEnglish, kMergeOverflowMessage));
     if (list) {
         for (const OutputType* offer : offers)
             std::cout << offer->name << "\n";

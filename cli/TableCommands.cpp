@@ -22,10 +22,6 @@ int language() {
     return static_cast<int>(languageFromEnvironment());
 }
 
-const char* word(const char* english, const char* russian) {
-    return language() == 0 ? russian : english;
-}
-
 // A data file, or a raw image decoded as --type on --chip.
 struct Input {
     ControllerModel model;
@@ -98,14 +94,14 @@ std::string locationText(const KeyLocation& location) {
     const int lang = language();
     if (location.control.empty()) {
         const std::string name = location.slot < 0 ? "masterKey" : slotText(location);
-        return name + " (" + word("not on the page", "не на странице") + ")";
+        return name + " (" + inUserLanguage("not on the page", "не на странице") + ")";
     }
     std::string place = location.control;
     if (!location.place.in(lang).empty()) place += " \"" + location.place.in(lang) + "\"";
     if (location.row == 0) return place;
     const std::string row =
         location.rowLabel.empty()
-            ? std::string(word("row ", "строка ")) + std::to_string(location.row)
+            ? std::string(inUserLanguage("row ", "строка ")) + std::to_string(location.row)
             : joinedNonEmpty({location.rowHeader.in(lang)}) +
                   (location.rowHeader.in(lang).empty() ? "" : " ") + location.rowLabel;
     return joinedNonEmpty({place, row, location.columnHeader.in(lang), slotText(location)});
@@ -147,7 +143,12 @@ int runFind(const Arguments& args) {
             found = true;
         }
     }
-    return found ? kExitSuccess : kExitFailure;
+    if (found) return kExitSuccess;
+    std::cerr << "okran: "
+              << (language() == 0 ? "ключа " + keyText + " нет ни в одном из файлов"
+                                  : "the key " + keyText + " is in none of the files")
+              << "\n";
+    return kExitFailure;
 }
 
 // ---- diff -----------------------------------------------------------------------------------
@@ -163,7 +164,7 @@ std::string groupName(const GroupDifference& group, int lang) {
     if (!group.caption.in(lang).empty()) name += " \"" + group.caption.in(lang) + "\"";
     if (group.row == 0) return name;
     if (group.rowLabel.empty())
-        return name + ", " + word("row ", "строка ") + std::to_string(group.row);
+        return name + ", " + inUserLanguage("row ", "строка ") + std::to_string(group.row);
     return name + ", " + group.rowHeader.in(lang) + " " + group.rowLabel;
 }
 
@@ -181,7 +182,7 @@ std::string diffText(const ModelDiff& diff) {
     for (const GroupDifference& group : diff.groups) {
         const std::string name = groupName(group, lang);
         if (group.code)
-            out += name + ": " + word("code ", "код ") + group.code->before + " -> " +
+            out += name + ": " + inUserLanguage("code ", "код ") + group.code->before + " -> " +
                    group.code->after + "\n";
         for (const std::string& key : group.removed)
             out += name + ": - " + key + "\n";
@@ -352,10 +353,10 @@ int runImport(const Arguments& args) {
     for (const RefusedLine& refused : result.refused)
         std::cerr << csvPath << ":" << refused.line << ": " << refused.reason.in(lang) << "\n";
     if (!result.refused.empty() && !skipBad)
-        throw Failure(std::string(word("nothing was written: ", "ничего не записано: ")) +
+        throw Failure(std::string(inUserLanguage("nothing was written: ", "ничего не записано: ")) +
                       std::to_string(result.refused.size()) +
-                      word(" line(s) refused (--skip-bad leaves them out)",
-                           " строк(и) отклонено (--skip-bad пропускает их)"));
+                      inUserLanguage(" line(s) refused (--skip-bad leaves them out)",
+                                     " строк(и) отклонено (--skip-bad пропускает их)"));
     writeModelFile(parsed.positionals()[2], target.model);
     return kExitSuccess;
 }

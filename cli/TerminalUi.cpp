@@ -25,6 +25,10 @@ Language languageFromEnvironment() {
     return value.rfind("ru", 0) == 0 ? Language::Russian : Language::English;
 }
 
+const char* inUserLanguage(const char* english, const char* russian) {
+    return languageFromEnvironment() == Language::Russian ? russian : english;
+}
+
 TerminalUi::TerminalUi(Language language, bool assumeYes, std::istream& in, std::ostream& err,
                        bool progressBar)
     : language_(language), assumeYes_(assumeYes), in_(in), err_(err), progressBar_(progressBar) {}

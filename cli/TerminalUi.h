@@ -12,6 +12,8 @@ namespace okran::cli {
 
 // Russian when LANG starts with "ru", English otherwise.
 Language languageFromEnvironment();
+// The text of the two that is in that language.
+const char* inUserLanguage(const char* english, const char* russian);
 
 class TerminalUi : public MessageSink, public TransferUi {
 public:

@@ -34,10 +34,13 @@ const Command kCommands[] = {
     {"convert", "--to T IN.okr OUT.okr", "convert a data file to another controller type",
      runConvert},
     {"merge", "[--type1 T] A [--type2 T] B (--list | --out-type NAME OUT.okr)",
-     "join the user keys of two blocks (.okr data files or .bin images)", runMerge},
+     "join the user keys of two blocks (.okr data files or .bin images): --list prints the "
+     "total and each type that can hold it, --out-type writes the data file of that type",
+     runMerge},
     {"find", "[--reader tm|rfid] [--type T] [--chip K] [--ds1995] KEY FILE...",
      "list where a key (six hex digits as the page shows it; --reader: as that reader "
-     "presents it) is stored in data files or images (.bin: decoded as --type on --chip)",
+     "presents it) is stored in data files or images (.bin: decoded as --type on --chip); "
+     "exit 1, saying so, when no file holds it",
      runFind},
     {"diff", "[--json] [--type T] [--chip K] [--ds1995] A B",
      "list what differs between two data files or images, per apartment, field and option "
@@ -74,7 +77,9 @@ void printUsage(std::ostream& out) {
             << "\n";
     out << "\nT: a controller type, 0-9 or its name (\"ZEB-51\"); K: 24c16, 24c32, 24c64, "
            "ds1995 or ds1996.\n--classic-timing (or OKRAN_PACING=classic): poll the adapter on "
-           "the 100 ms tick alone.\nExit status: 0 success, 1 failure, 2 usage error.\n";
+           "the 100 ms tick alone.\nOutput files are written whole or not at all; a read-only "
+           "one is refused and left as it is.\nExit status: 0 success, 1 failure, 2 usage "
+           "error.\n";
 }
 
 void printCommandUsage(std::ostream& out, const Command& command) {

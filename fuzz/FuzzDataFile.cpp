@@ -7,8 +7,8 @@
 #include "Conversion.h"
 #include "DataFile.h"
 #include "Merge.h"
-#include "ModelReport.h"
 #include "Report.h"
+#include "ShowOutput.h"
 
 #include <cstring>
 

@@ -16,9 +16,12 @@ namespace okran {
 // The largest key table of any type, and of the record.
 constexpr int kMaxMergedKeys = kKeySlots;
 
-// Shown instead of the offers when the merged keys fit no type.
+// Shown instead of the offers when the merged keys fit no type: the merge window shows the
+// Russian text in both of its languages, okran the one of the user's language.
 constexpr const char* kMergeOverflowMessage =
     "Общее кол-во ключей превышает максимальный размер самого вместительного блока";
+constexpr const char* kMergeOverflowMessageEnglish =
+    "The total number of keys exceeds the capacity of the largest block";
 
 // A slot that holds a key: neither four 0xFF bytes (empty) nor four 0x00 bytes.
 bool isUserKey(const KeyCode& key);

@@ -474,17 +474,35 @@ TEST_F(OkranTool, MergeListsTheTotalAndTheOffers) {
     writeModel("b.okr", block2);
     const auto result = run({"merge", "a.okr", "b.okr", "--list"});
     ASSERT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_EQ(result.out, "4\nLOR 3x-4450\nZEB-52R\nTD8\nZEB-64\nZEB-66\nLOR 30_31_32\n"
-                          "TA6_TB6_OKRAN-TC6\nZEB-51\nTB7\nZEB-52S_ZEB52S-6\n");
+    EXPECT_EQ(
+        result.out,
+        "Total keys of the two blocks: 4\nLOR 3x-4450\nZEB-52R\nTD8\nZEB-64\nZEB-66\nLOR 30_31_32\n"
+        "TA6_TB6_OKRAN-TC6\nZEB-51\nTB7\nZEB-52S_ZEB52S-6\n");
 }
 
+// The total and the overflow message in the user's language, and only in it.
 TEST_F(OkranTool, MergeOverflowOffersNothing) {
     writeModel("a.okr", modelWithKeys(7, 0, 2000));
     writeModel("b.okr", modelWithKeys(7, 10000, 681));
-    const auto list = run({"merge", "--list", "a.okr", "b.okr"});
-    EXPECT_EQ(list.exitCode, 1);
-    EXPECT_EQ(list.out, "2681\n");
-    EXPECT_NE(list.err.find(kMergeOverflowMessage), std::string::npos) << list.err;
+    struct Case {
+        const char* lang;
+        const char* out;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"en_US.UTF-8", "Total keys of the two blocks: 2681\n",
+         "okran: The total number of keys exceeds the capacity of the largest block\n"},
+        {"ru_RU.UTF-8", "Суммарное количество ключей двух блоков: 2681\n",
+         "okran: Общее кол-во ключей превышает максимальный размер самого вместительного блока\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lang);
+        const auto list = test::runOkran({"merge", "--list", "a.okr", "b.okr"}, dir.path().string(),
+                                         {{"LANG", c.lang}});
+        EXPECT_EQ(list.exitCode, 1);
+        EXPECT_EQ(list.out, c.out);
+        EXPECT_EQ(list.err, c.message);
+    }
 
     const auto write = run({"merge", "--out-type", "LOR 3x-4450", "a.okr", "b.okr", "o.okr"});
     EXPECT_EQ(write.exitCode, 1);
@@ -534,7 +552,7 @@ TEST_F(OkranTool, MergeDecodesRawImagesAsTheirType) {
 
     const auto result = run({"merge", "a.BIN", "--type2", "7", "b.bin", "--list"});
     ASSERT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_EQ(result.out, "2600\nLOR 3x-4450\n");
+    EXPECT_EQ(result.out, "Total keys of the two blocks: 2600\nLOR 3x-4450\n");
     // Read as type 0, the 24C64 image of block 2 is too large.
     EXPECT_EQ(run({"merge", "a.BIN", "b.bin", "--list"}).exitCode, 1);
 }

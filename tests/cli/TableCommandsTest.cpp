@@ -120,6 +120,36 @@ TEST_F(TableCommands, FindSpeaksRussianUnderARussianLocale) {
               "house.okr: SGrid1, № кв. 2, ключ 2, keys[13]\n");
 }
 
+// A key that no file holds is said so on standard error, after the files that could not be
+// read, in the user's language.
+TEST_F(TableCommands, FindSaysWhenNoFileHoldsTheKey) {
+    writeModel("house.okr", modelOf(0));
+    struct Case {
+        const char* lang;
+        Args args;
+        std::string err;
+    };
+    const Case cases[] = {
+        {"C.UTF-8",
+         {"find", "ab cd ef", "house.okr"},
+         "okran: the key ab cd ef is in none of the files\n"},
+        {"ru_RU.UTF-8",
+         {"find", "ABCDEF", "house.okr"},
+         "okran: ключа ABCDEF нет ни в одном из файлов\n"},
+        {"C.UTF-8",
+         {"find", "ABCDEF", "gone.okr", "house.okr"},
+         "okran: gone.okr: Error: cannot open the file (No such file or directory)\n"
+         "okran: the key ABCDEF is in none of the files\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lang);
+        const auto result = run(c.args, c.lang);
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, c.err);
+    }
+}
+
 TEST_F(TableCommands, DiffExitsZeroWhenEqualAndOneWithTheDifferences) {
     ControllerModel before = modelOf(0);
     before.keys[0] = kB;

@@ -1,4 +1,4 @@
-#include "ModelReport.h"
+#include "ShowOutput.h"
 
 #include "JsonText.h"
 
