@@ -31,7 +31,8 @@ if [ "$sanitize" -eq 1 ]; then
 else
     build_dir=${OKRAN_BUILD_DIR:-build}
 fi
+# Warnings are errors in our own builds, never forced on a user's.
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=${OKRAN_BUILD_TYPE:-RelWithDebInfo} \
-    "${cmake_args[@]}" ${OKRAN_CMAKE_ARGS:-}
+    -DOKRAN_WERROR=ON "${cmake_args[@]}" ${OKRAN_CMAKE_ARGS:-}
 cmake --build "$build_dir" -j "$(nproc)"
 ctest --test-dir "$build_dir" --output-on-failure --timeout 300 -j "$(nproc)"

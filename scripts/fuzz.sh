@@ -30,7 +30,7 @@ targets=("$@")
 
 build_dir=${OKRAN_FUZZ_BUILD_DIR:-build-fuzz}
 CXX=clang++ cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DOKRAN_FUZZ=ON -DOKRAN_BUILD_TESTS=OFF -DOKRAN_BUILD_BENCH=OFF -DOKRAN_BUILD_GUI=OFF >/dev/null
+    -DOKRAN_FUZZ=ON -DOKRAN_WERROR=ON -DOKRAN_BUILD_TESTS=OFF -DOKRAN_BUILD_BENCH=OFF -DOKRAN_BUILD_GUI=OFF >/dev/null
 cmake --build "$build_dir" -j "$(nproc)" --target fuzz_seeds "${targets[@]}"
 
 seeds="$build_dir/seeds"

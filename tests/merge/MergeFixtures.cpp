@@ -40,14 +40,14 @@ QString writeDataFile(const QString& path, const ControllerModel& model) {
 }
 
 QString writeShortDataFile(const QString& path, const ControllerModel& model) {
-    const std::vector<std::uint8_t> full = encodeDataFile(model);
-    constexpr std::size_t kShortKeys = 2400 * 4, kFullKeys = 2680 * 4, kCodes = 400;
-    constexpr std::size_t kShortExtra = 7 * 4, kFullExtra = 28 * 4;
-    std::vector<std::uint8_t> bytes(full.begin(), full.begin() + kShortKeys);
-    bytes.insert(bytes.end(), full.begin() + kFullKeys, full.begin() + kFullKeys + kCodes);
-    const auto extra = full.begin() + kFullKeys + kCodes;
-    bytes.insert(bytes.end(), extra, extra + kShortExtra);
-    bytes.insert(bytes.end(), extra + kFullExtra, full.end());
+    // The full form without key slots 2400..2679 and extra keys 7..27; the later part goes
+    // first, so the earlier offsets still hold.
+    constexpr long kShortKeys = 2400 * 4, kFullKeys = 2680 * 4, kCodes = 400;
+    constexpr long kShortExtra = 7 * 4, kFullExtra = 28 * 4;
+    std::vector<std::uint8_t> bytes = encodeDataFile(model);
+    const long extra = kFullKeys + kCodes;
+    bytes.erase(bytes.begin() + extra + kShortExtra, bytes.begin() + extra + kFullExtra);
+    bytes.erase(bytes.begin() + kShortKeys, bytes.begin() + kFullKeys);
     return writeBytes(path, bytes);
 }
 
