@@ -142,13 +142,16 @@ TEST_F(AdapterCommandsTest, SignalsEndATransferAsAFailureDoes) {
         {{"read", "--chip", "24c64", "out.bin"}, ChipKind::C24C64, SIGINT, {}, true},
         {{"read", "--chip", "24c16", "out.bin"}, ChipKind::C24C16, SIGTERM, {}, true},
         {{"read", "--chip", "ds1996", "out.bin"}, ChipKind::DS1996, SIGINT, {}, true},
-        // The EEPROM writes keep the working file for another attempt, as after a failure.
-        {{"write", "--chip", "24c16", "in.bin"},
+        // The writes without their backup read, so the signal comes among the blocks written;
+        // the EEPROM writes keep the working file for another attempt, as after a failure.
+        {{"write", "--chip", "24c16", "--no-backup", "--no-verify", "in.bin"},
          ChipKind::C24C16,
          SIGINT,
          {"in.bin", "~dev24c16.tmp"},
          true},
-        {{"write", "--chip", "ds1996", "in.bin"}, ChipKind::DS1996, SIGTERM, {"in.bin"}, true},
+        {{"write", "--chip", "ds1996", "--no-backup", "--no-verify", "in.bin"},
+         ChipKind::DS1996,
+         SIGTERM, {"in.bin"}, true},
         // EEPROM copies send no end command on a failure; iButton copies do.
         {{"copy", "--chip", "24c64", "--yes"}, ChipKind::C24C64, SIGINT, {}, false},
         {{"copy", "--chip", "ds1996", "--yes"}, ChipKind::DS1996, SIGTERM, {}, true},
