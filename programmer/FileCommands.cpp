@@ -159,7 +159,9 @@ bool TForm1::openFileAtStart(const QString& path) {
 bool TForm1::openChosenFile(const QString& path, FileFormat format) {
     const bool opened = format == FileFormat::RawImage ? openRawImage(path) : openDataFile(path);
     if (!opened) return false;
-    CurrentFileName = QFileInfo(path).absoluteFilePath();
+    // Made absolute as text: QFileInfo would pass the name through UTF-8 and lose its bytes.
+    CurrentFileName = QDir::cleanPath(
+        QDir::isAbsolutePath(path) ? path : QDir::currentPath() + QLatin1Char('/') + path);
     CurrentFileFormat = format;
     HasFileName = true;
     setCaptionFileName(CurrentFileName);

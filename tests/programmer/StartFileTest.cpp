@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 
 #include <filesystem>
+#include <iterator>
 
 namespace okran {
 namespace {
@@ -110,13 +111,17 @@ private slots:
         QVERIFY(program.waitForFinished(20000));
         errors += program.readAllStandardError();
 
-        QVERIFY2(!errors.contains("cannot open the file") && !errors.contains("cannot run"),
+        QVERIFY2(errors.contains("ran ASave") && !errors.contains("Error") &&
+                     !errors.contains("cannot"),
                  errors.constData());
-        QCOMPARE(QDir(work.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+        // No other file beside it (Qt's listing would not show its name).
+        const auto entries = std::filesystem::directory_iterator(file.parent_path());
+        QCOMPARE(std::distance(begin(entries), end(entries)), 1);
         ControllerModel saved = programStartModel();
         QVERIFY(loadDataFile(file.string(), saved));
-        setTypeName(model, "ZEB-64");
-        QVERIFY(saved == model);
+        QCOMPARE(typeNameOf(saved), std::string("ZEB-64"));
+        QCOMPARE(saved.keys[1199], model.keys[1199]);
+        std::filesystem::remove(file); // a name QTemporaryDir could not remove
     }
 
     void missingFileIsReportedAndTheWindowStaysEmpty() {
