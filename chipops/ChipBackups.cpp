@@ -58,16 +58,22 @@ std::optional<BackupEntry> entryOf(const fs::path& path) {
 
 } // namespace
 
-std::optional<fs::path> defaultBackupFolder() {
+std::optional<fs::path> userDataFolder() {
     for (const auto& [variable, below] :
          {std::pair{"XDG_DATA_HOME", ""}, std::pair{"HOME", ".local/share"}}) {
         const char* value = std::getenv(variable);
         if (!value || value[0] != '/') continue;
         fs::path folder(value);
         if (below[0] != '\0') folder /= below;
-        return folder / "okran" / "backups";
+        return folder;
     }
     return std::nullopt;
+}
+
+std::optional<fs::path> defaultBackupFolder() {
+    const auto data = userDataFolder();
+    if (!data) return std::nullopt;
+    return *data / "okran" / "backups";
 }
 
 std::string BackupFolder::keep(ChipKind kind, const ChipImage& image) {

@@ -16,8 +16,11 @@ namespace okran {
 
 constexpr std::size_t kBackupsKept = 100;
 
-// $XDG_DATA_HOME/okran/backups, else $HOME/.local/share/okran/backups; nullopt when neither
-// variable names an absolute folder.
+// The user's data folder: $XDG_DATA_HOME, else $HOME/.local/share; nullopt when neither
+// variable names an absolute folder (a relative one would follow the current folder).
+std::optional<std::filesystem::path> userDataFolder();
+
+// userDataFolder()/okran/backups.
 std::optional<std::filesystem::path> defaultBackupFolder();
 
 struct BackupEntry {

@@ -25,17 +25,19 @@ BlockLoad failed(BlockLoadStatus status) {
 }
 
 // A raw image holds at most its chip's memory; missing bytes at its end read as erased cells.
+// A ZEB-64 image is that of a 24C16 or of a 24C64, told by its size.
 BlockLoad loadRawImage(const std::string& path, ControllerType type, ControllerModel& block) {
-    const ChipKind chip = rawImageChip(type);
     // A FIFO would hold the window until some program writes to it: refused, as a folder is.
-    const FileRead file = readFileStart(path, chipKindInfo(chip).size, FileKinds::RegularOrDevice);
+    const FileRead file = readFileStart(path, rawImageMaxSize(type), FileKinds::RegularOrDevice);
     if (!file.ok) return failed(BlockLoadStatus::CannotOpen);
     if (file.bytes.empty() || file.longer) return failed(BlockLoadStatus::CannotRead);
+    const std::optional<ChipKind> chip = rawImageChipOfSize(type, file.bytes.size());
+    if (!chip) return failed(BlockLoadStatus::CannotRead);
     ControllerModel decoded = mergeStartModel();
     LoadContext context;
     // Only the keys are taken, so damaged passwords are no reason to ask.
     context.continueAfterDamage = [] { return false; };
-    if (decodeChipImage(type, chip, file.bytes, decoded, context) != ImageDecodeStatus::Ok)
+    if (decodeChipImage(type, *chip, file.bytes, decoded, context) != ImageDecodeStatus::Ok)
         return failed(BlockLoadStatus::CannotRead);
     block = decoded;
     return {};

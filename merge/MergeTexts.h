@@ -13,6 +13,7 @@ struct WindowTexts {
     const char* resetButton;
     const char* resetHint;
     const char* status;
+    const char* zeb64Chip; // the status after a merge that ZEB-64 holds only on its 24C64
     const char* openButton;
     const char* openHint1;
     const char* openHint2;

@@ -237,6 +237,12 @@ void TForm1::setStatusText(const QString& text) {
     statusLabel_->setText(text);
 }
 
+QString TForm1::mergeStatus() const {
+    const WindowTexts& t = windowTexts(language_);
+    const bool largerChip = session_.isMerged() && zeb64NeedsItsLargerChip(session_.mergedTotal());
+    return q(largerChip ? t.zeb64Chip : t.status);
+}
+
 QComboBox* TForm1::blockTypeList(int block) const {
     return block == 0 ? ComboBox1 : ComboBox2;
 }
@@ -248,7 +254,7 @@ void TForm1::applyLanguage() {
     Button4->setText(q(t.writeButton));
     Button3->setText(q(t.resetButton));
     Button3->setToolTip(q(t.resetHint));
-    setStatusText(q(t.status));
+    setStatusText(mergeStatus());
     Button1->setText(q(t.openButton));
     Button2->setText(q(t.openButton));
     Button1->setToolTip(q(t.openHint1));
@@ -329,7 +335,7 @@ void TForm1::showMerge() {
         ComboBox3->addItem(q(offer->name));
     // A merge that fits undoes what an earlier overflow did to the list and the status bar.
     ComboBox3->setEnabled(true);
-    setStatusText(q(windowTexts(language_).status));
+    setStatusText(mergeStatus());
     ComboBox3->setCurrentIndex(0);
     Button4->setEnabled(true);
 }

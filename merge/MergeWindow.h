@@ -73,6 +73,9 @@ private:
     void applyLanguage();
     void showMerge();
     void setStatusText(const QString& text);
+    // The status bar's text of the language: after a merge that ZEB-64 holds only on its
+    // 24C64, it says so.
+    QString mergeStatus() const;
     QComboBox* blockTypeList(int block) const;
 
     Prompts& prompts_;

@@ -2,6 +2,20 @@
 
 namespace okran {
 
+namespace {
+
+constexpr ControllerType kZeb64 = 3;
+constexpr int kZeb64Keys16 = 480;  // the 24C16 holds apartments 1 to 16
+constexpr int kZeb64Keys64 = 1200; // the 24C64 all 40
+
+bool holdsKeysIn(const ControllerModel& model, int first, int end) {
+    for (int slot = first; slot < end; ++slot)
+        if (!model.keys[slot].isEmpty()) return true;
+    return false;
+}
+
+} // namespace
+
 ImageDecodeStatus decodeChipImage(ControllerType type, ChipKind chip, const ChipImage& image,
                                   ControllerModel& model, LoadContext& context) {
     ControllerModel loaded = model;
@@ -24,6 +38,26 @@ ChipKind rawImageChip(ControllerType type) {
     default:
         return ChipKind::C24C16;
     }
+}
+
+std::size_t rawImageMaxSize(ControllerType type) {
+    const ChipKind chip = type == kZeb64 ? ChipKind::C24C64 : rawImageChip(type);
+    return chipKindInfo(chip).size;
+}
+
+std::optional<ChipKind> rawImageChipOfSize(ControllerType type, std::size_t size) {
+    if (type != kZeb64) return rawImageChip(type);
+    for (const ChipKind chip : {ChipKind::C24C16, ChipKind::C24C64})
+        if (size == chipKindInfo(chip).size) return chip;
+    return std::nullopt;
+}
+
+ChipKind rawImageChipToSave(ControllerType type, const ControllerModel& model,
+                            std::optional<ChipKind> from) {
+    if (type != kZeb64) return rawImageChip(type);
+    if (from == ChipKind::C24C64 || holdsKeysIn(model, kZeb64Keys16, kZeb64Keys64))
+        return ChipKind::C24C64;
+    return ChipKind::C24C16;
 }
 
 } // namespace okran

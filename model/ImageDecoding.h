@@ -7,6 +7,9 @@
 #include "ImageStream.h"
 #include "Layouts.h"
 
+#include <cstddef>
+#include <optional>
+
 namespace okran {
 
 enum class ImageDecodeStatus {
@@ -21,7 +24,21 @@ ImageDecodeStatus decodeChipImage(ControllerType type, ChipKind chip, const Chip
                                   ControllerModel& model, LoadContext& context);
 
 // The chip kind of a raw image file of `type`: 24C64 for types 4, 6, 7, DS1996 for type 5,
-// 24C16 for the others.
+// 24C16 for the others. ZEB-64 (type 3) lives on two chips; see the functions below.
 ChipKind rawImageChip(ControllerType type);
+
+// The most bytes a raw image file of `type` holds: its chip's size, 8192 for ZEB-64.
+std::size_t rawImageMaxSize(ControllerType type);
+
+// The chip kind a raw image file of `type` with `size` bytes is read as: rawImageChip(type),
+// but a ZEB-64 image is told by its size, 2048 bytes the 24C16 and 8192 the 24C64; nullopt for
+// a ZEB-64 image of any other size.
+std::optional<ChipKind> rawImageChipOfSize(ControllerType type, std::size_t size);
+
+// The chip kind a raw image of `model` as `type` is written for: rawImageChip(type), but a
+// ZEB-64 goes to the 24C64 when `from` (the chip its image came from) is one, or when keys lie
+// in apartments 17 to 40, beyond the 480 slots of the 24C16, which would drop them.
+ChipKind rawImageChipToSave(ControllerType type, const ControllerModel& model,
+                            std::optional<ChipKind> from);
 
 } // namespace okran

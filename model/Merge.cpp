@@ -80,6 +80,11 @@ std::vector<const OutputType*> offeredTypes(int total) {
     return offers;
 }
 
+bool zeb64NeedsItsLargerChip(int total) {
+    const OutputType* zeb64 = outputTypeOf(3);
+    return total > kZeb64Keys24C16 && total <= zeb64->capacity;
+}
+
 const OutputType* outputTypeOf(ControllerType type) {
     for (const auto& entry : kOutputTypes)
         if (entry.type == type) return &entry;

@@ -55,6 +55,11 @@ extern const std::array<OutputType, 10> kOutputTypes;
 // The types that can hold `total` keys, in offer order; none above kMaxMergedKeys.
 std::vector<const OutputType*> offeredTypes(int total);
 
+// ZEB-64 is offered for the 1200 keys of its 24C64; its 24C16 holds the first 480.
+constexpr int kZeb64Keys24C16 = 480;
+// True when ZEB-64 is offered for `total` keys that only its 24C64 holds.
+bool zeb64NeedsItsLargerChip(int total);
+
 // The entry for a controller type; nullptr for an invalid type.
 const OutputType* outputTypeOf(ControllerType type);
 

@@ -67,6 +67,7 @@ void TForm1::readChip(ChipKind kind) {
         chips_->folder().remove(read.file);
         break;
     case ImageDecodeStatus::Ok:
+        imageChip = kind;
         showPage(pageOfSelectedType());
         chips_->folder().remove(read.file);
         // An EEPROM read is unsaved data; an iButton read counts as saved.

@@ -10,6 +10,7 @@
 #include "FileMessages.h"
 #include "ImageDecoding.h"
 #include "IndividualCodes.h"
+#include "LocalFileNames.h"
 #include "PageView.h"
 #include "Report.h"
 
@@ -44,8 +45,9 @@ FileFormat formatOfFilter(const QString& filter) {
     return filter == kRawFilter ? FileFormat::RawImage : FileFormat::DataFile;
 }
 
+// The name as the system knows it, also when it holds bytes that are no UTF-8.
 std::string localPath(const QString& path) {
-    return QFile::encodeName(path).toStdString();
+    return localFileName(path).toStdString();
 }
 
 // The chip-write commands New leaves on for a type; the others go off.
@@ -62,23 +64,34 @@ CommandRow newCommands(ControllerType type) {
 
 // What Save writes: the record, or the image of the selected type's chip. Nothing, after
 // telling the user, when an image is asked for while no type is selected.
-std::optional<std::vector<std::uint8_t>> bytesToSave(TForm1& window, FileFormat format) {
-    if (format == FileFormat::DataFile) return encodeDataFile(window.model());
+struct Document {
+    std::vector<std::uint8_t> bytes;
+    std::optional<ChipKind> chip; // the chip of an image
+};
+
+std::optional<Document> documentToSave(TForm1& window, FileFormat format) {
+    if (format == FileFormat::DataFile) return Document{encodeDataFile(window.model()), {}};
     const ControllerType type = window.selectedType();
-    std::optional<ChipImage> image;
-    if (isValidType(type)) image = saveImage(type, rawImageChip(type), window.model());
-    if (!image) window.showNotice(fileNotice(FileMessage::SelectTypeFirst));
-    return image;
+    if (isValidType(type)) {
+        const ChipKind chip = rawImageChipToSave(type, window.model(), window.imageChip);
+        if (auto image = saveImage(type, chip, window.model())) return Document{*image, chip};
+    }
+    window.showNotice(fileNotice(FileMessage::SelectTypeFirst));
+    return std::nullopt;
 }
 
 // Replaces `path` whole or not at all: on a failure the old file stays as it was.
 bool writeDocument(TForm1& window, const QString& path, FileFormat format) {
-    const auto bytes = bytesToSave(window, format);
-    if (!bytes) return false;
-    const std::string error = writeFileReplacing(localPath(path), *bytes);
-    if (error.empty()) return true;
-    window.showNotice(fileNotice(FileMessage::CannotCreate));
-    return false;
+    const auto document = documentToSave(window, format);
+    if (!document) return false;
+    const std::string error = writeFileReplacing(localPath(path), document->bytes);
+    if (!error.empty()) {
+        window.showNotice(fileNotice(FileMessage::CannotCreate));
+        return false;
+    }
+    // A ZEB-64 image once written for the 24C64 stays one.
+    if (document->chip) window.imageChip = document->chip;
+    return true;
 }
 
 struct SaveTarget {
@@ -120,6 +133,7 @@ void TForm1::ANewExecute() {
     }
     HasFileName = false;
     resetModel(model_, type);
+    imageChip.reset();
     ds1995Form = false;
     showPage(pageOfSelectedType());
     applyCommands(this, newCommands(type));
@@ -145,7 +159,9 @@ bool TForm1::openFileAtStart(const QString& path) {
 bool TForm1::openChosenFile(const QString& path, FileFormat format) {
     const bool opened = format == FileFormat::RawImage ? openRawImage(path) : openDataFile(path);
     if (!opened) return false;
-    CurrentFileName = QFileInfo(path).absoluteFilePath();
+    // Made absolute as text: QFileInfo would pass the name through UTF-8 and lose its bytes.
+    CurrentFileName = QDir::cleanPath(
+        QDir::isAbsolutePath(path) ? path : QDir::currentPath() + QLatin1Char('/') + path);
     CurrentFileFormat = format;
     HasFileName = true;
     setCaptionFileName(CurrentFileName);
@@ -158,21 +174,28 @@ bool TForm1::openRawImage(const QString& path) {
         showNotice(fileNotice(FileMessage::SelectTypeFirst));
         return false;
     }
-    const ChipKindInfo& chip = chipKindInfo(rawImageChip(type));
-    const FileRead file = readFileStart(localPath(path), chip.size, FileKinds::RegularOrDevice);
+    const std::size_t largest = rawImageMaxSize(type);
+    const FileRead file = readFileStart(localPath(path), largest, FileKinds::RegularOrDevice);
     if (!file.ok) {
         showNotice(fileNotice(FileMessage::CannotOpen));
         return false;
     }
     if (file.longer) {
-        showNotice(fileNotice(FileMessage::ImageTooLarge, std::to_string(chip.size)));
+        showNotice(fileNotice(FileMessage::ImageTooLarge, std::to_string(largest)));
+        return false;
+    }
+    // A ZEB-64 image says by its size which of its two chips it is.
+    const std::optional<ChipKind> chip = rawImageChipOfSize(type, file.bytes.size());
+    if (!chip) {
+        showNotice(fileNotice(FileMessage::WrongLength));
         return false;
     }
     // The raw chips (24C16, 24C64, DS1996) have no header that could be found damaged.
     LoadContext context;
     context.continueAfterDamage = [] { return true; };
-    if (decodeChipImage(type, chip.kind, file.bytes, model_, context) != ImageDecodeStatus::Ok)
+    if (decodeChipImage(type, *chip, file.bytes, model_, context) != ImageDecodeStatus::Ok)
         return false;
+    imageChip = chip;
     // A TD8 image is always the DS1996 form.
     ds1995Form = false;
     showPage(pageOfSelectedType());
@@ -197,6 +220,7 @@ bool TForm1::openDataFile(const QString& path) {
                                 Prompts::Buttons::YesNo) != Prompts::Answer::Yes)
         return false;
     model_ = loaded;
+    imageChip.reset();
     setTypeNameOfSelection(model_, selectedType());
     // A data file does not say which iButton it came from; it is shown as the TD8 page.
     ds1995Form = false;

@@ -2,7 +2,8 @@
 // 128 + the signal, without a question. A transfer under way sees the signal at its wait (the
 // link stops waiting and sends only the end command), fails as a silent adapter fails it, and
 // the quit follows once it has returned. Unsaved data are not dropped: they go to a data file
-// of their own in the user's data folder, and standard error says where.
+// of their own in the user's data folder (or, when that cannot take them, in a private
+// temporary folder), and standard error says where.
 #include "TForm1.h"
 
 #include "DataFile.h"
@@ -11,15 +12,51 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QDir>
 #include <QFile>
-#include <QStandardPaths>
 #include <QTimer>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <stdlib.h> // mkdtemp
 #include <unistd.h>
 
 namespace okran {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The user's data folder's own folder of the window, where its unsaved data go first.
+std::optional<fs::path> unsavedDataFolder() {
+    const auto data = userDataFolder();
+    if (!data) return std::nullopt;
+    return *data / "okran_kx21";
+}
+
+// When that cannot be made or written: a fresh folder only the user can enter, under $TMPDIR
+// (when it is absolute) or /tmp.
+std::optional<fs::path> privateTemporaryFolder() {
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern =
+        (base && base[0] == '/' ? base : "/tmp") + std::string("/okran_kx21-XXXXXX");
+    if (!::mkdtemp(pattern.data())) return std::nullopt;
+    return fs::path(pattern);
+}
+
+// Writes the file, making its folder when it is missing. The data hold the building's
+// passwords and keys: a folder made here is the user's alone. The reason when it fails.
+std::string keepInFolder(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
+    std::error_code error;
+    const bool made = fs::create_directories(path.parent_path(), error);
+    if (!error && made)
+        fs::permissions(path.parent_path(), fs::perms::owner_all, fs::perm_options::replace, error);
+    if (error) return error.message();
+    return writeFileReplacing(path.string(), bytes);
+}
+
+} // namespace
 
 void TForm1::stopForSignal(int signal) {
     if (link_->CurrentOperation() == AdapterOperation::Transfer) {
@@ -46,31 +83,33 @@ void TForm1::quitForSignal(int signal) {
 }
 
 QString TForm1::keepUnsavedModel() {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
-    const QString path = QDir(folder).filePath(
+    const std::string name =
         QStringLiteral("unsaved-%1-%2.okr")
             .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")))
-            .arg(::getpid()));
+            .arg(::getpid())
+            .toStdString();
+    const std::vector<std::uint8_t> bytes = encodeDataFile(model_);
     // The signal has been taken; the file writer must not give up for it.
     const int signal = interruptSignal();
     clearInterrupt();
-    std::string error = "cannot make the folder";
-    const bool made = !QDir(folder).exists();
-    if (QDir().mkpath(folder)) {
-        // The data hold the building's passwords and keys: a folder made here is the user's alone.
-        if (made)
-            QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        error = writeFileReplacing(QFile::encodeName(path).toStdString(), encodeDataFile(model_));
+    fs::path kept;
+    // The temporary folder is made only when it is needed.
+    for (const auto folderOf : {unsavedDataFolder, privateTemporaryFolder}) {
+        const std::optional<fs::path> folder = folderOf();
+        if (!folder) continue;
+        const fs::path path = *folder / name;
+        const std::string error = keepInFolder(path, bytes);
+        if (error.empty()) {
+            kept = path;
+            break;
+        }
+        std::fprintf(stderr, "okran_kx21: the unsaved data could not be kept in %s: %s\n",
+                     path.c_str(), error.c_str());
     }
     requestInterrupt(signal);
-    const QByteArray shown = QFile::encodeName(QDir::toNativeSeparators(path));
-    if (!error.empty()) {
-        std::fprintf(stderr, "okran_kx21: the unsaved data could not be kept in %s: %s\n",
-                     shown.constData(), error.c_str());
-        return QString();
-    }
-    std::fprintf(stderr, "okran_kx21: the unsaved data are kept in %s\n", shown.constData());
-    return path;
+    if (kept.empty()) return QString();
+    std::fprintf(stderr, "okran_kx21: the unsaved data are kept in %s\n", kept.c_str());
+    return QFile::decodeName(kept.c_str());
 }
 
 } // namespace okran

@@ -92,7 +92,7 @@ void TForm1::RestoreBackupClick() {
     // decoded as garbage.
     const ControllerType type = selectedType();
     const auto kind = backupKind(entries, choice.path);
-    if (kind && isValidType(type) && *kind != rawImageChip(type)) {
+    if (kind && isValidType(type) && rawImageChipOfSize(type, chipKindInfo(*kind).size) != kind) {
         showNotice(windowNotice(WindowMessage::BackupOfOtherChip, chipKindInfo(*kind).caption,
                                 chipKindInfo(rawImageChip(type)).caption));
         return;

@@ -1,5 +1,6 @@
 // okran_kx21: the programmer window for OKRAN intercom memory chips on the KX21 adapter.
 #include "InterruptWatch.h"
+#include "LocalFileNames.h"
 #include "StartOptions.h"
 #include "StreamPrompts.h"
 #include "TForm1.h"
@@ -62,11 +63,12 @@ int main(int argc, char** argv) {
     if (const QScreen* screen = QApplication::primaryScreen())
         form.move(screen->availableGeometry().center() - form.rect().center());
     form.show();
-    // okran_kx21 FILE: the desktop's "open with" and a double-click on a data file.
-    const QStringList arguments = QApplication::arguments().mid(1);
-    for (const QString& argument : arguments) {
-        if (argument.startsWith(QStringLiteral("--"))) continue;
-        form.openFileAtStart(argument);
+    // okran_kx21 FILE: the desktop's "open with" and a double-click on a data file. The name is
+    // taken as the bytes the system gave (QApplication has taken its own options out of argv),
+    // so one that is no UTF-8 still names the file.
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--", 2) == 0) continue;
+        form.openFileAtStart(okran::fileNameFromLocal(QByteArray(argv[i])));
         break;
     }
     runActionsAtStart(form);

@@ -4,6 +4,7 @@
 
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QRegularExpression>
 
 #include <cstdio>
 
@@ -96,6 +97,11 @@ QFileDialog::Options dialogOptions() {
 
 } // namespace
 
+QString filterSuffix(const QString& filter) {
+    static const QRegularExpression firstPattern(QStringLiteral("\\*\\.(\\w+)"));
+    return firstPattern.match(filter).captured(1);
+}
+
 Prompts::Answer DialogPrompts::ask(const QString& caption, const QString& text, Icon icon,
                                    Buttons buttons) {
     // Asked to stop by a signal: no box waits for a user any more. The text goes to standard
@@ -130,7 +136,13 @@ Prompts::FileChoice DialogPrompts::saveFile(const FileDialog& dialog) {
     box.setOptions(dialogOptions());
     box.setNameFilters(dialog.filters);
     if (!dialog.selectedFilter.isEmpty()) box.selectNameFilter(dialog.selectedFilter);
-    if (!dialog.defaultSuffix.isEmpty()) box.setDefaultSuffix(dialog.defaultSuffix);
+    // A name typed without a suffix gets that of the filter chosen when it is accepted.
+    const auto useSuffixOf = [&box, &dialog](const QString& filter) {
+        const QString suffix = filterSuffix(filter);
+        box.setDefaultSuffix(suffix.isEmpty() ? dialog.defaultSuffix : suffix);
+    };
+    useSuffixOf(box.selectedNameFilter());
+    QObject::connect(&box, &QFileDialog::filterSelected, &box, useSuffixOf);
     if (!dialog.fileName.isEmpty()) box.selectFile(dialog.fileName);
     FileChoice choice;
     if (interruptRequested()) return {};

@@ -33,7 +33,9 @@ public:
         QString fileName;       // the name proposed in a save dialog
         QStringList filters;    // "Data files (*.okr)", in the order shown
         QString selectedFilter; // empty: the first one
-        QString defaultSuffix;  // added by a save dialog to a name typed without one
+        // Added by a save dialog to a name typed without one when the chosen filter names no
+        // suffix of its own ("*.bin" adds "bin").
+        QString defaultSuffix;
     };
 
     virtual ~Prompts() = default;
@@ -53,6 +55,9 @@ public:
 };
 
 Prompts::Icon promptIcon(MessageIcon icon);
+
+// The suffix of a filter's first pattern: "bin" of "бинарный файл(*.bin)"; empty for none.
+QString filterSuffix(const QString& filter);
 
 // The real dialogs, centred on `parent`.
 class DialogPrompts : public Prompts {

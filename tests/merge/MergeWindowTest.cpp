@@ -50,6 +50,8 @@ const QString kOverflow =
     QStringLiteral("Общее кол-во ключей превышает максимальный размер самого вместительного блока");
 const QString kEnglishStatus =
     QStringLiteral("Select the files to databases access keys merged blocks");
+const QString kEnglishZeb64Chip =
+    QStringLiteral("ZEB-64 holds more than 480 keys only on a 24C64 chip");
 const QString kEnglishTitle =
     QStringLiteral("Combining memory blocks doorphones OKRAN v.") + QStringLiteral(OKRAN_VERSION);
 
@@ -177,18 +179,24 @@ private slots:
         QTest::addColumn<int>("count1");
         QTest::addColumn<int>("count2");
         QTest::addColumn<QStringList>("offered");
-        QTest::newRow("two empty blocks") << 0 << 0 << kAllOffers;
-        QTest::newRow("600 fits all") << 600 << 0 << kAllOffers;
-        QTest::newRow("601 fits six") << 300 << 301 << kAllOffers.mid(0, 6);
-        QTest::newRow("600 + 601") << 600 << 601 << kAllOffers.mid(0, 3);
-        QTest::newRow("2680 fits one") << 1340 << 1340 << kAllOffers.mid(0, 1);
-        QTest::newRow("2681 fits none") << 1340 << 1341 << QStringList();
+        QTest::addColumn<QString>("status");
+        QTest::newRow("two empty blocks") << 0 << 0 << kAllOffers << kEnglishStatus;
+        QTest::newRow("480 fit a ZEB-64's 24C16") << 480 << 0 << kAllOffers << kEnglishStatus;
+        QTest::newRow("481 need its 24C64") << 0 << 481 << kAllOffers << kEnglishZeb64Chip;
+        QTest::newRow("600 fits all") << 600 << 0 << kAllOffers << kEnglishZeb64Chip;
+        QTest::newRow("601 fits six") << 300 << 301 << kAllOffers.mid(0, 6) << kEnglishZeb64Chip;
+        QTest::newRow("1200 fit a ZEB-64's 24C64")
+            << 600 << 600 << kAllOffers.mid(0, 5) << kEnglishZeb64Chip;
+        QTest::newRow("600 + 601") << 600 << 601 << kAllOffers.mid(0, 3) << kEnglishStatus;
+        QTest::newRow("2680 fits one") << 1340 << 1340 << kAllOffers.mid(0, 1) << kEnglishStatus;
+        QTest::newRow("2681 fits none") << 1340 << 1341 << QStringList() << kOverflow;
     }
 
     void totalsAndOffers() {
         QFETCH(int, count1);
         QFETCH(int, count2);
         QFETCH(QStringList, offered);
+        QFETCH(QString, status);
         mergeDistinct(count1, count2);
         QVERIFY(prompts_->shown.isEmpty());
         QCOMPARE(window_->Edit1->text(), QString::number(count1));
@@ -200,8 +208,50 @@ private slots:
         const bool fits = !offered.isEmpty();
         QCOMPARE(window_->Button4->isEnabled(), fits);
         QCOMPARE(window_->ComboBox3->isEnabled(), fits);
-        QCOMPARE(window_->statusText(), fits ? kEnglishStatus : kOverflow);
+        QCOMPARE(window_->statusText(), status);
         if (fits) QCOMPARE(window_->ComboBox3->currentIndex(), 0);
+    }
+
+    // The status bar says it in the window's language.
+    void zeb64ChipNoteInRussian() {
+        okran::writeIniInt(QStringLiteral("join_lang.ini"), QStringLiteral("language"),
+                           QStringLiteral("selected"), 0);
+        startWindow();
+        mergeDistinct(400, 400);
+        QCOMPARE(window_->statusText(),
+                 QStringLiteral("ZEB-64 вмещает больше 480 ключей только на микросхеме 24C64"));
+    }
+
+    // A ZEB-64 image is that of its 24C16 or of its 24C64, told by its size.
+    void zeb64ImagesOfBothChips_data() {
+        QTest::addColumn<QByteArray>("image");
+        QTest::addColumn<QString>("count"); // empty: refused
+        okran::ControllerModel model = modelWithKeys(distinctKeys(0, 1200), 3);
+        const auto bytes = [](const std::optional<okran::ChipImage>& image) {
+            return QByteArray(reinterpret_cast<const char*>(image->data()),
+                              static_cast<qsizetype>(image->size()));
+        };
+        QTest::newRow("24C16") << bytes(okran::saveImage(3, okran::ChipKind::C24C16, model))
+                               << "480";
+        QTest::newRow("24C64") << bytes(okran::saveImage(3, okran::ChipKind::C24C64, model))
+                               << "1200";
+        QTest::newRow("another size") << QByteArray(4096, char(0xFF)) << QString();
+        QTest::newRow("beyond the 24C64") << QByteArray(8193, char(0xFF)) << QString();
+    }
+    void zeb64ImagesOfBothChips() {
+        QFETCH(QByteArray, image);
+        QFETCH(QString, count);
+        pick(window_->ComboBox1, 3);
+        openBlock(
+            0, writeBytes(path("zeb64.bin"), std::vector<std::uint8_t>(image.begin(), image.end())),
+            kRawFilter);
+        if (count.isEmpty()) {
+            QCOMPARE(prompts_->lastText(), kCannotRead);
+            QVERIFY(window_->GroupBox3->isHidden());
+            return;
+        }
+        QVERIFY(prompts_->shown.isEmpty());
+        QCOMPARE(window_->Edit1->text(), count);
     }
 
     // Block 1's repeated key stays, block 2's repeats and its zero slot go.

@@ -23,6 +23,7 @@
 #include <QToolButton>
 
 #include <cstring>
+#include <optional>
 
 namespace okran {
 namespace {
@@ -357,6 +358,110 @@ private slots:
         newModel(7);
         open(path("big.bin"), kRawFilter);
         QCOMPARE(form().CurrentFileName, path("big.bin"));
+    }
+
+    // ZEB-64 lives on a 24C16 (apartments 1 to 16) and on a 24C64 (all 40): an image is read by
+    // its size, and saved for the chip that holds every key.
+    void zeb64ImagesAreReadByTheirSize() {
+        ControllerModel fortyApartments = test::newModel(3);
+        fortyApartments.keys[0] = key(1);
+        fortyApartments.keys[1199] = key(1199); // apartment 40, key 30
+        const Bytes image64 = *saveImage(3, ChipKind::C24C64, fortyApartments);
+        const Bytes image16 = *saveImage(3, ChipKind::C24C16, fortyApartments);
+        struct Case {
+            const char* name;
+            Bytes bytes;
+            std::optional<ChipKind> chip; // nullopt: refused
+            const char* message;
+        };
+        const Case cases[] = {
+            {"24C16 image", image16, ChipKind::C24C16, ""},
+            {"24C64 image", image64, ChipKind::C24C64, ""},
+            {"short of a 24C16",
+             Bytes(image16.begin(), image16.end() - 1),
+             {},
+             "Error: cannot read the file"},
+            {"between the two", Bytes(4096, 0xFF), {}, "Error: cannot read the file"},
+            {"longer than a 24C64", Bytes(8193, 0xFF), {}, "8192"},
+        };
+        for (const Case& c : cases) {
+            newModel(3);
+            const ControllerModel before = form().model();
+            prompts().clear();
+            writeBytes(path("zeb64.bin"), c.bytes);
+            open(path("zeb64.bin"), kRawFilter);
+            if (!c.chip) {
+                QVERIFY2(lastText().contains(QString::fromLatin1(c.message)), c.name);
+                QVERIFY(form().model() == before);
+                QVERIFY(!form().HasFileName);
+                continue;
+            }
+            QVERIFY2(prompts().shown.isEmpty(), qPrintable(lastText()));
+            ControllerModel expected = before;
+            LoadContext context;
+            QCOMPARE(decodeChipImage(3, *c.chip, c.bytes, expected, context),
+                     ImageDecodeStatus::Ok);
+            QVERIFY2(form().model() == expected, c.name);
+            QCOMPARE(form().model().keys[1199] == key(1199), c.chip == ChipKind::C24C64);
+            QCOMPARE(shownPage(), QStringLiteral("TabSheet3"));
+            // Saved again, the image keeps its chip.
+            clickButton(form().ToolButton3);
+            QCOMPARE(readBytes(path("zeb64.bin")), c.bytes);
+        }
+    }
+
+    void zeb64ImageKeepsKeysBeyondThe24C16() {
+        struct Case {
+            const char* name;
+            int slot; // the one key of the model
+            ChipKind chip;
+        };
+        const Case cases[] = {
+            {"apartment 16, key 30", 479, ChipKind::C24C16},
+            {"apartment 17, key 1", 480, ChipKind::C24C64},
+            {"apartment 40, key 30", 1199, ChipKind::C24C64},
+        };
+        for (const Case& c : cases) {
+            QFile::remove(path("zeb64.bin"));
+            newModel(3);
+            form().model().keys[c.slot] = key(static_cast<unsigned>(c.slot));
+            const ControllerModel saved = form().model();
+            prompts().files.enqueue({path("zeb64.bin"), kRawFilter});
+            clickMenu(form().MFile, form().N3);
+            QCOMPARE(readBytes(path("zeb64.bin")), *saveImage(3, c.chip, saved));
+
+            newModel(3);
+            open(path("zeb64.bin"), kRawFilter);
+            QVERIFY2(form().model().keys[c.slot] == saved.keys[c.slot], c.name);
+        }
+    }
+
+    // The real save dialog: a name typed without a suffix gets that of the format chosen. (Both
+    // cases in one folder: the dialog starts where the last one was accepted.)
+    void saveAsGivesATypedNameTheSuffixOfTheChosenFormat() {
+        struct Case {
+            int filter;
+            const char* written;
+            bool raw;
+        };
+        const Case cases[] = {{1, "site.bin", true}, {0, "site.okr", false}};
+        window_->prompts.saveDialogs = std::make_unique<DialogPrompts>(&form());
+        for (const Case& c : cases) {
+            newModel(3);
+            form().model().keys[0] = key(1);
+            test::answerNextFileDialog(c.filter, QStringLiteral("site"));
+            clickMenu(form().MFile, form().N3);
+
+            const QString written = QString::fromLatin1(c.written);
+            QCOMPARE(QDir(dir_->path()).entryList(QDir::Files), QStringList{written});
+            QCOMPARE(form().CurrentFileName, path(written));
+            QCOMPARE(form().CurrentFileFormat == FileFormat::RawImage, c.raw);
+            QCOMPARE(readBytes(path(written)), c.raw
+                                                   ? *saveImage(3, ChipKind::C24C16, form().model())
+                                                   : encodeDataFile(form().model()));
+            QFile::remove(path(written));
+        }
+        window_->prompts.saveDialogs.reset();
     }
 
     void saveAndSaveAsWriteWhatOpenReadsBack() {

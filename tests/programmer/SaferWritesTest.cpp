@@ -213,6 +213,30 @@ private slots:
         QCOMPARE(fileBytes(backup), bytesOf(before));
     }
 
+    // A ZEB-64 lives on a 24C16 and on a 24C64: a backup of either chip restores.
+    void zeb64BackupOfEitherChipRestores_data() {
+        QTest::addColumn<int>("chip");
+        QTest::newRow("24C16") << int(ChipKind::C24C16);
+        QTest::newRow("24C64") << int(ChipKind::C24C64);
+    }
+    void zeb64BackupOfEitherChipRestores() {
+        QFETCH(int, chip);
+        const auto kind = static_cast<ChipKind>(chip);
+        ControllerModel zeb64 = newModel(3);
+        zeb64.keys[0] = kKeyB;
+        if (kind == ChipKind::C24C64) zeb64.keys[1199] = kKeyB; // apartment 40
+        Window window;
+        BackupFolder folder(window.backups.path().toStdString());
+        QCOMPARE(folder.keep(kind, *saveImage(3, kind, zeb64)), std::string());
+        window.prompts.files << Prompts::FileChoice{
+            QFile::decodeName(folder.list().at(0).path.c_str()), QString()};
+        pickWithKeys(window->CBox2, 0, 3);
+        clickMenuItem(window->MFile, window->MFile_RestoreBackup);
+        QCOMPARE(shownTexts(window.prompts), QStringList());
+        QCOMPARE(window->model().keys[0], kKeyB);
+        QCOMPARE(window->model().keys[1199], zeb64.keys[1199]);
+    }
+
     void restoreRefused_data() {
         QTest::addColumn<int>("type");
         QTest::addColumn<bool>("haveBackup");

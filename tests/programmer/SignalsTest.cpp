@@ -14,6 +14,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -65,7 +66,9 @@ bool catchesStopSignals(qint64 pid) {
 // standard error, running `actions` once its window is up.
 class Programmer {
 public:
-    Programmer(const emu::PtyEmulator& emulator, const QString& actions) {
+    // `environment` is the program's; `changes` are set over its own settings.
+    Programmer(const emu::PtyEmulator& emulator, const QString& actions,
+               const QList<QPair<QString, QString>>& changes = {}) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         environment.insert(QStringLiteral("OKRAN_KX21_PORT"),
@@ -74,6 +77,8 @@ public:
         environment.insert(QStringLiteral("OKRAN_KX21_RUN"), actions);
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
         environment.insert(QStringLiteral("XDG_DATA_HOME"), data.path());
+        for (const auto& [name, value] : changes)
+            environment.insert(name, value);
         process.setProcessEnvironment(environment);
         // The writes go without the backup and the read-back, whose packets the fault cases do
         // not count.
@@ -209,6 +214,56 @@ private slots:
         QVERIFY(loadDataFile(path.toStdString(), model));
         QCOMPARE(model.keys[0], kChipKey);
         QCOMPARE(QString::fromStdString(typeNameOf(model)), QStringLiteral("TA6_TB6_OKRAN-TC6"));
+    }
+
+    // The unsaved data of a stop signal go to the user's data folder as the backups find it,
+    // and where that cannot take them, to a folder of their own only the user can enter.
+    void unsavedDataFindAFolder_data() {
+        QTest::addColumn<QString>("dataHome");  // XDG_DATA_HOME; "FILE": a file in its place
+        QTest::addColumn<QString>("keptUnder"); // below the scratch folder
+        QTest::newRow("relative XDG_DATA_HOME counts as unset") << "data"
+                                                                << "home/.local/share/okran_kx21";
+        QTest::newRow("a data folder that cannot be made") << "FILE"
+                                                           << "tmp/okran_kx21-";
+    }
+    void unsavedDataFindAFolder() {
+        QFETCH(QString, dataHome);
+        QFETCH(QString, keptUnder);
+        emu::PtyEmulator emulator(emu::makeChip(ChipKind::C24C16, typeZeroChip()));
+        QVERIFY(emulator.start());
+        QTemporaryDir scratch;
+        QVERIFY(QDir(scratch.path()).mkpath(QStringLiteral("home")) &&
+                QDir(scratch.path()).mkpath(QStringLiteral("tmp")));
+        if (dataHome == QLatin1String("FILE")) {
+            dataHome = scratch.filePath(QStringLiteral("file"));
+            QFile file(dataHome);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+
+        Programmer programmer(
+            emulator, QStringLiteral("READ24c16"),
+            {{QStringLiteral("XDG_DATA_HOME"), dataHome},
+             {QStringLiteral("HOME"), scratch.filePath(QStringLiteral("home"))},
+             {QStringLiteral("TMPDIR"), scratch.filePath(QStringLiteral("tmp"))}});
+        QVERIFY(programmer.waitForError("okran_kx21: ran READ24c16"));
+        programmer.signal(SIGTERM);
+        QCOMPARE(programmer.finish(), 128 + SIGTERM);
+
+        // Nothing in the folder the program was started in.
+        QCOMPARE(QDir(programmer.work.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 QStringList());
+        const QString errors = programmer.errors();
+        const QString prefix = QStringLiteral("okran_kx21: the unsaved data are kept in ");
+        const int at = errors.indexOf(prefix);
+        QVERIFY2(at >= 0, qPrintable(errors));
+        const QString path = errors.mid(at + prefix.size()).section(QLatin1Char('\n'), 0, 0);
+        QVERIFY2(path.startsWith(scratch.filePath(keptUnder)), qPrintable(errors));
+        const QFileInfo folder(QFileInfo(path).path());
+        QCOMPARE(folder.permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::ExeOther),
+                 QFile::Permissions());
+        ControllerModel model = programStartModel();
+        QVERIFY(loadDataFile(path.toStdString(), model));
+        QCOMPARE(model.keys[0], kChipKey);
     }
 
     void mergeWindowQuits() {

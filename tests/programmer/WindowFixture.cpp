@@ -5,11 +5,16 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QProcess>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QWidget>
 
 namespace okran::test {
@@ -125,6 +130,31 @@ void pickWithKeys(QWidget* widget, int from, int to) {
     for (int i = from; i > to; --i)
         QTest::keyClick(list, Qt::Key_Up);
     QTest::keyClick(list, Qt::Key_Return);
+}
+
+void answerNextFileDialog(int filter, const QString& name) {
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, filter, name] {
+        auto* box = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible()) return;
+        poll->deleteLater();
+        auto* types = box->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        auto* nameEdit = box->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (!types || !nameEdit) return;
+        QTest::keyClick(types, Qt::Key_Home);
+        for (int i = 0; i < filter; ++i)
+            QTest::keyClick(types, Qt::Key_Down);
+        QTest::keyClick(nameEdit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(nameEdit, name);
+        QTest::keyClick(nameEdit, Qt::Key_Return);
+    });
+    poll->start(10);
+    // Whatever is still open then (the dialog, a box of its own) is closed unanswered.
+    QTimer::singleShot(10000, [poll = QPointer<QTimer>(poll)] {
+        delete poll;
+        while (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            dialog->reject();
+    });
 }
 
 void clickMenuItem(QMenu* menu, QAction* item) {

@@ -25,11 +25,23 @@ namespace okran::test {
 class WindowPrompts : public ScriptedPrompts {
 public:
     std::function<void(const QString& text)> onAsk;
+    // When set, save dialogs are these prompts' (the real dialog, which the test answers with
+    // answerNextFileDialog).
+    std::unique_ptr<Prompts> saveDialogs;
     Answer ask(const QString& caption, const QString& text, Icon icon, Buttons buttons) override {
         if (onAsk) onAsk(text);
         return ScriptedPrompts::ask(caption, text, icon, buttons);
     }
+    FileChoice saveFile(const FileDialog& dialog) override {
+        return saveDialogs ? saveDialogs->saveFile(dialog) : ScriptedPrompts::saveFile(dialog);
+    }
 };
+
+// Answers the real file dialog that comes up next as a user does: picks entry `filter` of its
+// file type list with the arrow keys, types `name` over the proposed one and presses Enter. The
+// dialog, or a box of its own, still open after 10 s is closed unanswered, so no test waits on
+// it. The dialog starts in the folder of the last one accepted, else the current folder.
+void answerNextFileDialog(int filter, const QString& name);
 
 class Window {
 public:
