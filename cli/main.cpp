@@ -36,8 +36,10 @@ const Command kCommands[] = {
     {"merge", "[--type1 T] A [--type2 T] B (--list | --out-type NAME OUT.okr)",
      "join the user keys of two blocks (.okr data files or .bin images)", runMerge},
     {"find", "[--reader tm|rfid] [--type T] [--chip K] [--ds1995] KEY FILE...",
-     "list where a key (six hex digits as the page shows it; --reader: as that reader "
-     "presents it) is stored in data files or images (.bin: decoded as --type on --chip)",
+     "list where a key (six hex digits as the page shows it; --reader: in the order that "
+     "reader sends its bytes, tm least significant first) is stored in data files or images "
+     "(.bin: decoded as --type on --chip); a key found only with its bytes reversed is named "
+     "on stderr",
      runFind},
     {"diff", "[--json] [--type T] [--chip K] [--ds1995] A B",
      "list what differs between two data files or images, per apartment, field and option "

@@ -127,7 +127,7 @@ void TForm1::ANewExecute() {
 
 void TForm1::AOpenExecute() {
     ComboBox1->setEnabled(false);
-    if (!AskSaveChanges()) return;
+    if (!askSaveBeforeReplacing()) return;
     Prompts::FileDialog dialog = fileDialog();
     dialog.caption = kOpenCaption;
     const Prompts::FileChoice choice = prompts_.openFile(dialog);
@@ -137,7 +137,7 @@ void TForm1::AOpenExecute() {
 
 bool TForm1::openFileAtStart(const QString& path) {
     ComboBox1->setEnabled(false);
-    if (!AskSaveChanges()) return false;
+    if (!askSaveBeforeReplacing()) return false;
     const bool raw = path.endsWith(QStringLiteral(".bin"), Qt::CaseInsensitive);
     return openChosenFile(path, raw ? FileFormat::RawImage : FileFormat::DataFile);
 }
@@ -145,6 +145,7 @@ bool TForm1::openFileAtStart(const QString& path) {
 bool TForm1::openChosenFile(const QString& path, FileFormat format) {
     const bool opened = format == FileFormat::RawImage ? openRawImage(path) : openDataFile(path);
     if (!opened) return false;
+    DataModified = false;
     CurrentFileName = QFileInfo(path).absoluteFilePath();
     CurrentFileFormat = format;
     HasFileName = true;

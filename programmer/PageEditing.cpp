@@ -92,9 +92,19 @@ PageEditing::~PageEditing() {
 void PageEditing::bindTable(KeyTable table, StringGrid* grid) {
     grids_[table] = grid;
     tableOf_.insert(grid, table);
-    grid->setKeyHandler([this, table](QKeyEvent* event, bool release) {
+    grid->setKeyHandler([this, table, grid](QKeyEvent* event, bool release) {
+        // Shift held for a capital letter is no keystroke of the rules.
+        if (isModifierKey(event)) return false;
         const KeyPhase phase = release ? KeyPhase::Release : KeyPhase::Press;
-        return entry_.keyEvent(table, editKeyOf(event), phase) == vk::None;
+        const int passed = entry_.keyEvent(table, editKeyOf(event), phase);
+        if (passed == vk::None) return true;
+        // A digit goes into the cell as the hex digit of its physical key, not as the letter
+        // the keyboard layout gives it (Ф on the A key of the Russian layout).
+        if (!release && vk::isHex(passed)) {
+            grid->typeIntoCurrentCell(hexDigitOf(event));
+            return true;
+        }
+        return false;
     });
     connect(grid, &StringGrid::cellSelected, this, [this, table](int c, int r) {
         entry_.cellChanged(table, {c, r});
@@ -127,10 +137,23 @@ void PageEditing::PlaceKey(const std::array<std::uint8_t, 3>& received) {
     PlacementRequest request;
     request.type = type;
     request.ds1995Form = form_.ds1995Form;
-    request.order = form_.ToolButton5->isChecked() ? KeyByteOrder::TouchMemory : KeyByteOrder::Rfid;
+    request.order = keyByteOrder();
     request.received = received;
     request.targets = targets_;
     placeKeyOnPage(form_.model(), request, *this);
+}
+
+KeyByteOrder PageEditing::keyByteOrder() const {
+    switch (form_.link().CurrentOperation()) {
+    case AdapterOperation::TmReader:
+        return KeyByteOrder::TouchMemory;
+    case AdapterOperation::RfidReader:
+        return KeyByteOrder::Rfid;
+    case AdapterOperation::None:
+    case AdapterOperation::Transfer:
+        break;
+    }
+    return form_.ToolButton5->isChecked() ? KeyByteOrder::TouchMemory : KeyByteOrder::Rfid;
 }
 
 StringGrid* PageEditing::grid(KeyTable table) const {

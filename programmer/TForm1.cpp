@@ -448,6 +448,10 @@ bool TForm1::AskSaveChanges() {
     return true;
 }
 
+bool TForm1::askSaveBeforeReplacing() {
+    return !DataModified || promptSaveChanges();
+}
+
 void TForm1::CBox2Change(int index) {
     if (DataModified && !promptSaveChanges()) {
         // Cancel: back to the entry of the model's type, or none when no entry has its name.

@@ -77,7 +77,7 @@ void TForm1::RestoreBackupClick() {
         showNotice(windowNotice(WindowMessage::NoBackups));
         return;
     }
-    if (!AskSaveChanges()) return;
+    if (!askSaveBeforeReplacing()) return;
 
     Prompts::FileDialog dialog;
     dialog.caption = text(LanguageFlag, "Восстановить резервную копию", "Restore backup");
@@ -98,6 +98,7 @@ void TForm1::RestoreBackupClick() {
         return;
     }
     if (!openRawImage(choice.path)) return;
+    DataModified = false;
     // The backup stays as it is: Save asks where, and writes a raw image unless told otherwise.
     CurrentFileFormat = FileFormat::RawImage;
     CurrentFileName.clear();
