@@ -25,6 +25,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <iterator>
 
 namespace okran {
 
@@ -179,7 +180,7 @@ bool FindBar::eventFilter(QObject* watched, QEvent* event) {
         auto* key = static_cast<QKeyEvent*>(event);
         const QChar digit = hexDigitOf(key);
         const bool command =
-            key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+            key->modifiers().testAnyFlags(Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
         if (!digit.isNull() && !command &&
             key->text().compare(QString(digit), Qt::CaseInsensitive) != 0) {
             keyBox->insert(QString(digit));

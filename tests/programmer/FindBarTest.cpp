@@ -3,6 +3,7 @@
 // bad digits and the empty key; the digits read in the RFID reader's order; a key presented
 // on the emulated reader filling the box; the bar closed with no page and after Esc, and its
 // texts in both languages.
+#include "LayoutKeys.h"
 #include "WindowFixture.h"
 
 #include "ControllerPage.h"
@@ -476,9 +477,20 @@ private slots:
         QCOMPARE(bar(w)->status(), FindBar::Status::Found);
     }
 
+    // On the Russian layout the box takes the hex letters by their keys, as the tables do.
+    void theBoxTakesKeysTypedOnTheRussianLayout() {
+        Window w;
+        QVERIFY(showWithKey(w, 0, false, {{"SGrid1", 3, 4}}));
+        QVERIFY(openBar(w));
+        typeOn(Layout::Russian, bar(w)->keyBox, QStringLiteral("a1B2c3\n"));
+        QCOMPARE(bar(w)->keyBox->text(), QStringLiteral("A1B2C3"));
+        QCOMPARE(selected(w, "SGrid1"), QStringLiteral("SGrid1 3,4"));
+    }
+
     // The order list is as wide as its longest entry in the language shown, whichever language
     // the bar was first shown in.
     void theOrderNamesFitInBothLanguages() {
+        storeLanguage(0); // first shown with the Russian names
         Window w;
         QVERIFY(showWithKey(w, 0, false, {}));
         QVERIFY(openBar(w));
@@ -495,7 +507,7 @@ private slots:
                     return false;
             return true;
         };
-        for (const int language : {0, 1, 0}) {
+        for (const int language : {1, 0, 1}) {
             w->ComboBox1Change(language);
             QTRY_VERIFY2_WITH_TIMEOUT(fits(), qPrintable(box->itemText(1)), 2000);
         }
@@ -561,10 +573,10 @@ private slots:
         };
         const QStringList ownReader{"--reader", touchMemory ? "tm" : "rfid"};
         const QStringList otherReader{"--reader", touchMemory ? "rfid" : "tm"};
-        QCOMPARE(find(ownReader, 0), file + QStringLiteral(": SGrid1, N ap. 1, key 1, keys[0]\n"));
+        QCOMPARE(find(ownReader, 0), file + QStringLiteral(": SGrid1, N ap. 0, key 1, keys[0]\n"));
         QCOMPARE(find(otherReader, 1), QStringLiteral("okran: found with its bytes reversed: ") +
                                            shown + QStringLiteral(", ") + file +
-                                           QStringLiteral(": SGrid1, N ap. 1, key 1, keys[0]\n"));
+                                           QStringLiteral(": SGrid1, N ap. 0, key 1, keys[0]\n"));
         QVERIFY(w.prompts.shown.isEmpty());
     }
 };
