@@ -45,8 +45,11 @@ const LetterRow kLetterRows[] = {
     {"ZXCVBNM", u"ЯЧСМИТЬ", 52},
 };
 
-// X11 and Wayland report the keyboard's keycode as the native scan code, whatever the layout.
-bool scanCodesAreKeycodes() {
+// X11 and Wayland report the keyboard's keycode as the native scan code, whatever the layout,
+// and the X keysym as the native key; a Cyrillic keysym (0x6a0 to 0x6ff) says so too.
+bool scanCodesAreKeycodes(const QKeyEvent* event) {
+    const quint32 keysym = event->nativeVirtualKey();
+    if (keysym >= 0x6a0 && keysym <= 0x6ff) return true;
     const QString platform = QGuiApplication::platformName();
     return platform == QLatin1String("xcb") || platform.startsWith(QLatin1String("wayland"));
 }
@@ -72,7 +75,7 @@ int letterOfRussianKey(char16_t letter) {
 int physicalLetterOf(const QKeyEvent* event) {
     const int key = event->key();
     if (key < 0x0400 || key > 0x04FF) return 0; // no Cyrillic letter
-    if (scanCodesAreKeycodes() && event->nativeScanCode() != 0)
+    if (event->nativeScanCode() != 0 && scanCodesAreKeycodes(event))
         if (const int letter = letterOfKeycode(event->nativeScanCode())) return letter;
     return letterOfRussianKey(QChar(static_cast<char16_t>(key)).toUpper().unicode());
 }

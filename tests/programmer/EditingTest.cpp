@@ -9,6 +9,7 @@
 #include "DataFile.h"
 #include "DigitCoding.h"
 #include "EditControls.h"
+#include "EditKeyCodes.h"
 #include "PageEditing.h"
 #include "StringGrid.h"
 #include "editing/DigitFields.h"
@@ -817,6 +818,39 @@ private slots:
             QCOMPARE(table->cell(1, 4), QStringLiteral("1234"));
         }
         QVERIFY(w.prompts.shown.isEmpty());
+    }
+
+    // A letter key that types no Latin letter stands for the letter of its place: by the X
+    // keycode where the event has one (so a phonetic layout with А on the A key types A), else
+    // by the letter's place on the Russian layout.
+    void lettersOfOtherAlphabetsCountByTheirKeys_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<uint>("keycode");
+        QTest::addColumn<uint>("keysym");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("digit"); // empty: no hex digit
+        QTest::newRow("Ф on the A key") << 0x0424 << 38u << 0x6c6u << "ф"
+                                        << "A";
+        QTest::newRow("phonetic layout: А on the A key") << 0x0410 << 38u << 0x6c1u << "а"
+                                                         << "A";
+        QTest::newRow("no keycode: А where the Russian layout has it") << 0x0410 << 0u << 0u << "а"
+                                                                       << "F";
+        QTest::newRow("Й on the Q key") << 0x0419 << 24u << 0x6cau << "й"
+                                        << "";
+        QTest::newRow("Latin F") << int(Qt::Key_F) << 41u << 0x66u << "f"
+                                 << "F";
+        QTest::newRow("Shift alone") << int(Qt::Key_Shift) << 50u << 0xffe1u << ""
+                                     << "";
+    }
+    void lettersOfOtherAlphabetsCountByTheirKeys() {
+        QFETCH(int, key);
+        QFETCH(uint, keycode);
+        QFETCH(uint, keysym);
+        QFETCH(QString, text);
+        QFETCH(QString, digit);
+        const QKeyEvent event(QEvent::KeyPress, key, {}, keycode, keysym, 0, text);
+        const QChar typed = hexDigitOf(&event);
+        QCOMPARE(typed.isNull() ? QString() : QString(typed), digit);
     }
 
     // The password fields take digits only, from the main row and the keypad, in both layouts;
