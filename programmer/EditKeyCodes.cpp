@@ -103,6 +103,8 @@ bool isModifierKey(const QKeyEvent* event) {
 }
 
 QChar hexDigitOf(const QKeyEvent* event) {
+    if (event->modifiers().testAnyFlags(Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return {};
     const int key = editKeyOf(event);
     if (key >= vk::Numpad0 && key <= vk::Numpad9) return QLatin1Char('0' + (key - vk::Numpad0));
     if (vk::isHex(key)) return QLatin1Char(static_cast<char>(key));

@@ -17,7 +17,8 @@ int editKeyOf(const QKeyEvent* event);
 bool isModifierKey(const QKeyEvent* event);
 
 // The hexadecimal digit a key stands for by its physical key ('0'-'9', 'A'-'F'), or a null
-// QChar. This, not the layout's character, is what goes into a key or code cell.
+// QChar, also for a key held with Control, Alt or Meta (a command such as Ctrl+C). This, not
+// the layout's character, is what goes into a key or code cell.
 QChar hexDigitOf(const QKeyEvent* event);
 
 } // namespace okran

@@ -179,10 +179,7 @@ bool FindBar::eventFilter(QObject* watched, QEvent* event) {
     if (watched == keyBox && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         const QChar digit = hexDigitOf(key);
-        const bool command =
-            key->modifiers().testAnyFlags(Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
-        if (!digit.isNull() && !command &&
-            key->text().compare(QString(digit), Qt::CaseInsensitive) != 0) {
+        if (!digit.isNull() && key->text().compare(QString(digit), Qt::CaseInsensitive) != 0) {
             keyBox->insert(QString(digit));
             return true;
         }

@@ -100,8 +100,9 @@ void PageEditing::bindTable(KeyTable table, StringGrid* grid) {
         if (passed == vk::None) return true;
         // A digit goes into the cell as the hex digit of its physical key, not as the letter
         // the keyboard layout gives it (Ф on the A key of the Russian layout).
-        if (!release && vk::isHex(passed)) {
-            grid->typeIntoCurrentCell(hexDigitOf(event));
+        const QChar digit = release ? QChar() : hexDigitOf(event);
+        if (vk::isHex(passed) && !digit.isNull()) {
+            grid->typeIntoCurrentCell(digit);
             return true;
         }
         return false;

@@ -841,6 +841,8 @@ private slots:
                                  << "F";
         QTest::newRow("Shift alone") << int(Qt::Key_Shift) << 50u << 0xffe1u << ""
                                      << "";
+        QTest::newRow("Ctrl+C is a command") << int(Qt::Key_C) << 54u << 0x63u << "\x03"
+                                             << "";
     }
     void lettersOfOtherAlphabetsCountByTheirKeys() {
         QFETCH(int, key);
@@ -848,7 +850,9 @@ private slots:
         QFETCH(uint, keysym);
         QFETCH(QString, text);
         QFETCH(QString, digit);
-        const QKeyEvent event(QEvent::KeyPress, key, {}, keycode, keysym, 0, text);
+        const bool control = text == QLatin1String("\x03");
+        const QKeyEvent event(QEvent::KeyPress, key, control ? Qt::ControlModifier : Qt::NoModifier,
+                              keycode, keysym, control ? 4 : 0, text);
         const QChar typed = hexDigitOf(&event);
         QCOMPARE(typed.isNull() ? QString() : QString(typed), digit);
     }
