@@ -172,8 +172,11 @@ bool TForm1::openRawImage(const QString& path) {
     // The raw chips (24C16, 24C64, DS1996) have no header that could be found damaged.
     LoadContext context;
     context.continueAfterDamage = [] { return true; };
-    if (decodeChipImage(type, chip.kind, file.bytes, model_, context) != ImageDecodeStatus::Ok)
+    // Decoded beside the model, which it replaces only whole.
+    ControllerModel decoded = model_;
+    if (decodeChipImage(type, chip.kind, file.bytes, decoded, context) != ImageDecodeStatus::Ok)
         return false;
+    model_ = decoded;
     // A TD8 image is always the DS1996 form.
     ds1995Form = false;
     showPage(pageOfSelectedType());

@@ -212,6 +212,7 @@ private slots:
         QCOMPARE(backups.keep(ChipKind::C24C16, ChipImage(2048, 0xFF)), std::string());
         writeBytes(path("short.okr"), Bytes(100, 0));
         writeBytes(path("good.okr"), encodeDataFile(filledModel(0)));
+        writeBytes(path("long.bin"), Bytes(2049, 0));
         struct Case {
             const char* name;
             std::function<void()> command;
@@ -220,6 +221,8 @@ private slots:
         const Case cases[] = {
             {"Open, the dialog cancelled", [this] { clickButton(form().ToolButton2); }, false},
             {"Open, a file of the wrong length", [this] { open(path("short.okr"), kDataFilter); },
+             false},
+            {"Open, an image longer than the chip", [this] { open(path("long.bin"), kRawFilter); },
              false},
             {"Restore backup, the dialog cancelled",
              [this] { clickMenu(form().MFile, form().MFile_RestoreBackup); }, false},
