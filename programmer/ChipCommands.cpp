@@ -4,6 +4,7 @@
 #include "TForm1.h"
 
 #include "CommandStates.h"
+#include "EditHistory.h"
 #include "ImageDecoding.h"
 #include "Layouts.h"
 #include "LinkMessages.h"
@@ -74,6 +75,7 @@ void TForm1::readChip(ChipKind kind) {
         chips_->folder().remove(read.file);
         // An EEPROM read is unsaved data; an iButton read counts as saved.
         DataModified = kind == ChipKind::C24C16 || kind == ChipKind::C24C64;
+        history_->restart();
         break;
     }
     finishDeferredClose();

@@ -6,6 +6,7 @@
 #include "ControllerPage.h"
 #include "Cp1251.h"
 #include "DataFile.h"
+#include "EditHistory.h"
 #include "FileIo.h"
 #include "FileMessages.h"
 #include "ImageDecoding.h"
@@ -123,6 +124,7 @@ void TForm1::ANewExecute() {
     ds1995Form = false;
     showPage(pageOfSelectedType());
     applyCommands(this, newCommands(type));
+    history_->restart();
 }
 
 void TForm1::AOpenExecute() {
@@ -150,6 +152,7 @@ bool TForm1::openChosenFile(const QString& path, FileFormat format) {
     CurrentFileFormat = format;
     HasFileName = true;
     setCaptionFileName(CurrentFileName);
+    history_->restart();
     return true;
 }
 
@@ -214,7 +217,9 @@ void TForm1::ASaveExecute() {
         ASaveAsExecute();
         return;
     }
-    if (writeDocument(*this, CurrentFileName, CurrentFileFormat)) DataModified = false;
+    if (!writeDocument(*this, CurrentFileName, CurrentFileFormat)) return;
+    DataModified = false;
+    history_->saved();
 }
 
 void TForm1::ASaveAsExecute() {
@@ -225,6 +230,7 @@ void TForm1::ASaveAsExecute() {
     setCaptionFileName(CurrentFileName);
     HasFileName = true;
     DataModified = false;
+    history_->saved();
 }
 
 void TForm1::N4Click() {
@@ -250,7 +256,7 @@ void TForm1::N5Click() {
     const ControllerType type = selectedType();
     SeededDraw draw(static_cast<std::uint32_t>(std::time(nullptr)));
     if (fillIndividualCodes(model_, type, std::ref(draw)) == 0) return;
-    DataModified = true;
+    markModified();
     refreshActivePage();
 }
 

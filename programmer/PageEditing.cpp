@@ -75,7 +75,7 @@ PageEditing::PageEditing(TForm1& form) : form_(form), entry_(form.model(), *this
         edit->setKeyHandler([this, edit](QKeyEvent* event, bool release) {
             if (release || !masterKeyFieldKey(form_.model(), editKeyOf(event))) return false;
             edit->setText(qtext(formatKeyText(form_.model().masterKey)));
-            form_.DataModified = true;
+            form_.markModified();
             return true;
         });
         edit->installEventFilter(this);
@@ -196,7 +196,17 @@ void PageEditing::showMasterKey(const std::string& text) {
 }
 
 void PageEditing::markModified() {
-    form_.DataModified = true;
+    form_.markModified();
+}
+
+bool PageEditing::abandonEntries() {
+    bool abandoned = false;
+    for (const auto& [table, grid] : grids_) {
+        if (!entry_.entryActive(table)) continue;
+        entry_.focusLeft(table);
+        abandoned = true;
+    }
+    return abandoned;
 }
 
 void PageEditing::giveSignal(PlacementSignal signal) {

@@ -33,6 +33,9 @@ public:
     // The byte order of the reader mode that runs, whichever buttons are down; while none
     // runs, of the reader button that is down (Touch Memory when ToolButton5 is, else RFID).
     KeyByteOrder keyByteOrder() const;
+    // Ends every key or code entry in progress as leaving its table does (the cell shows what
+    // its slot holds); true when there was one.
+    bool abandonEntries();
 
     const CaptureTargets& captureTargets() const { return targets_; }
     const TableEntry& tableEntry() const { return entry_; }

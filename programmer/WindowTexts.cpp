@@ -133,6 +133,9 @@ const std::vector<WindowText>& windowTexts() {
          "Change service password"},
         // The find bar under the page.
         {"AFindKey", C, "Найти ключ…", "Find key…"},
+        {"MEdit", C, "Правка", "Edit"},
+        {"AUndo", C, "Отменить", "Undo"},
+        {"ARedo", C, "Повторить", "Redo"},
         {"FindKeyLabel", C, "Ключ:", "Key:"},
         {"FindNextButton", C, "Далее", "Next"},
         {"FindKeyBox", H,

@@ -3,6 +3,7 @@
 // "Restore backup…", which opens one of the kept contents as a raw image.
 #include "TForm1.h"
 
+#include "EditHistory.h"
 #include "ImageDecoding.h"
 #include "IniSettings.h"
 #include "WindowMessages.h"
@@ -99,6 +100,7 @@ void TForm1::RestoreBackupClick() {
     }
     if (!openRawImage(choice.path)) return;
     DataModified = false;
+    history_->restart();
     // The backup stays as it is: Save asks where, and writes a raw image unless told otherwise.
     CurrentFileFormat = FileFormat::RawImage;
     CurrentFileName.clear();
