@@ -113,13 +113,14 @@ Prompts::FileChoice TForm1::askSaveFileName(Prompts::FileDialog dialog) {
 
 void TForm1::ANewExecute() {
     ComboBox1->setEnabled(false);
-    if (!AskSaveChanges()) return;
+    if (!askSaveBeforeReplacing()) return;
     const ControllerType type = selectedType();
     if (!isValidType(type)) {
         showNotice(fileNotice(FileMessage::SelectTypeFirst));
         return;
     }
     HasFileName = false;
+    DataModified = false;
     resetModel(model_, type);
     ds1995Form = false;
     showPage(pageOfSelectedType());

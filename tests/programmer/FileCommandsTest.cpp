@@ -204,7 +204,7 @@ private slots:
         QVERIFY(form().model() == edited);
     }
 
-    // Open and Restore backup… ask about unsaved data first. Answered No, the data stay the
+    // New, Open and Restore backup… ask about unsaved data first. Answered No, the data stay the
     // user's until a model replaces them: a cancelled dialog or a file that cannot be opened
     // leaves them on screen and modified, so the next type change asks about them again.
     void noToTheSaveQuestionKeepsTheEditsUntilAModelReplacesThem() {
@@ -226,6 +226,13 @@ private slots:
              false},
             {"Restore backup, the dialog cancelled",
              [this] { clickMenu(form().MFile, form().MFile_RestoreBackup); }, false},
+            {"New with no type selected",
+             [this] {
+                 form().selectType(kNoType);
+                 clickButton(form().ToolButton1);
+                 form().selectType(0);
+             },
+             false},
             {"Open, a good file", [this] { open(path("good.okr"), kDataFilter); }, true},
         };
         for (const Case& c : cases) {
