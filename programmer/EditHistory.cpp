@@ -1,6 +1,7 @@
 #include "EditHistory.h"
 
 #include "PageEditing.h"
+#include "StringGrid.h"
 #include "TForm1.h"
 
 #include <QAbstractSpinBox>
@@ -13,9 +14,12 @@
 #include <QTimer>
 #include <QUndoStack>
 
-#include "StringGrid.h"
-
 namespace okran {
+namespace {
+
+constexpr int kUndoLimit = 500;
+
+} // namespace
 
 bool EditHistory::Snapshot::operator==(const Snapshot& other) const {
     return type == other.type && ds1995Form == other.ds1995Form && model == other.model;
@@ -55,6 +59,8 @@ EditHistory::EditHistory(TForm1& form)
     }
     connect(AUndo, &QAction::triggered, this, &EditHistory::undo);
     connect(ARedo, &QAction::triggered, this, &EditHistory::redo);
+    // Two snapshots a step: the oldest steps go beyond this many (about 12 MB).
+    stack_->setUndoLimit(kUndoLimit);
     connect(stack_, &QUndoStack::indexChanged, this, &EditHistory::updateActions);
 
     MEdit = new QMenu(&form_);

@@ -47,7 +47,8 @@ public:
     QAction* ARedo = nullptr;
 
 protected:
-    // Ctrl+Z in a digit field or spin edit is the window's Undo, not the field's own.
+    // Ctrl+Z, Ctrl+Shift+Z and Ctrl+Y in a page's table, field or spin edit are the window's:
+    // never the control's own text undo, nor a Z for the key rules.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
