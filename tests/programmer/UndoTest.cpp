@@ -1,7 +1,7 @@
 // Undo and Redo in the programmer window with real key events (Ctrl+Z, Ctrl+Shift+Z, Ctrl+Y):
-// every kind of edit taken back and done again, model and page; the modified mark follows the
-// saved step; New, Open and a chip read start the history afresh; a key half typed is what
-// Ctrl+Z takes back first.
+// every kind of edit (typed, presented on the emulated reader, imported) taken back and done
+// again, model and page; the modified mark follows the saved step; New, Open and a chip read
+// start the history afresh; a key half typed is what Ctrl+Z takes back first.
 #include "WindowFixture.h"
 
 #include "ControllerPage.h"
@@ -12,6 +12,7 @@
 #include "FileIo.h"
 #include "Layouts.h"
 #include "StringGrid.h"
+#include "tables/TableCsv.h"
 
 #include <QAction>
 #include <QApplication>
@@ -120,6 +121,17 @@ const EditCase kEdits[] = {
          w->ToolButton5->setChecked(true);
          typeInto(w, "SGrid1", 2, 1, "a1b2c3");
      }},
+    {"a presented key", 0,
+     [](Window& w) {
+         auto* grid = control<StringGrid>(w, "SGrid1");
+         clickCell(grid, 2, 1);
+         w.emulator->presentKey(emu::KeyReader::TouchMemory, {0x01, 0x02, 0x03});
+         QTRY_COMPARE_WITH_TIMEOUT(grid->cell(2, 1), QStringLiteral("03 02 01"), 3000);
+     },
+     [](Window& w) {
+         QTest::mouseClick(w->ToolButton5, Qt::LeftButton);
+         QTRY_VERIFY_WITH_TIMEOUT(w.emulator->readerMode().has_value(), 3000);
+     }},
     {"a code", 0, [](Window& w) { typeInto(w, "SGrid1", 1, 5, "3906"); }},
     {"a password", 0,
      [](Window& w) {
@@ -141,6 +153,18 @@ const EditCase kEdits[] = {
          QTest::keyClick(spin, Qt::Key_Up);
      }},
     {"Fill codes", 0, [](Window& w) { clickMenuItem(w->MCmd, w->N5); }},
+    {"a CSV import", 0,
+     [](Window& w) {
+         ControllerModel table = newModel(0);
+         table.individualCodes[3] = 0x1234;
+         table.keys[0] = KeyCode::fromMemory(0x01, 0x02, 0x03);
+         const std::string csv = exportTableCsv(table, 0, false, 1);
+         const QString file = w.images.filePath(QStringLiteral("table.csv"));
+         writeFileReplacing(file.toStdString(), reinterpret_cast<const std::uint8_t*>(csv.data()),
+                            csv.size());
+         w.prompts.files << Prompts::FileChoice{file, QString()};
+         clickMenuItem(w->MFile, w->MFile_ImportCsv);
+     }},
     {"a conversion to another page", 0,
      [](Window& w) { clickMenuItem(w->N1, w->findChild<QAction*>(QStringLiteral("toLOR32"))); }},
 };
