@@ -1,6 +1,7 @@
 // Commands that answer questions about data files and images: find, diff, export, import.
 #include "Args.h"
 #include "Command.h"
+#include "DigitCoding.h"
 #include "JsonText.h"
 #include "ModelFiles.h"
 #include "TerminalUi.h"
@@ -114,36 +115,54 @@ int runFind(const Arguments& args) {
     known.push_back({"--reader", true});
     const ParsedArgs parsed(args, known);
     if (parsed.positionals().size() < 2) throw UsageError("give the key and at least one file");
-    KeyByteOrder order = KeyByteOrder::TouchMemory;
-    if (const auto reader = parsed.value("--reader")) {
-        if (*reader == "rfid")
-            order = KeyByteOrder::Rfid;
-        else if (*reader != "tm")
-            throw UsageError("--reader takes tm or rfid, not '" + *reader + "'");
+    std::optional<KeyByteOrder> reader; // none: the digits as the page shows the key
+    if (const auto name = parsed.value("--reader")) {
+        if (*name == "tm")
+            reader = KeyByteOrder::TouchMemory;
+        else if (*name == "rfid")
+            reader = KeyByteOrder::Rfid;
+        else
+            throw UsageError("--reader takes tm or rfid, not '" + *name + "'");
     }
     const std::string& keyText = parsed.positionals()[0];
-    const std::optional<KeyCode> key = parseKeyText(keyText, order);
+    const std::optional<KeyCode> key =
+        reader ? parseKeyText(keyText, *reader) : parseKeyText(keyText);
     if (!key || key->isEmpty())
         throw UsageError("the key '" + keyText + "' is not six hexadecimal digits");
     const ImageOptions options = imageOptionsOf(parsed);
 
-    bool found = false;
+    std::vector<std::pair<std::string, Input>> inputs;
     for (std::size_t i = 1; i < parsed.positionals().size(); ++i) {
         const std::string& path = parsed.positionals()[i];
-        Input input;
         try {
-            input = loadInput(path, options);
+            inputs.emplace_back(path, loadInput(path, options));
         } catch (const Failure& e) {
             std::cerr << "okran: " << e.what() << "\n";
-            continue;
-        }
-        for (const KeyLocation& location :
-             findKey(input.model, input.type, input.ds1995Form, *key)) {
-            std::cout << path << ": " << locationText(location) << "\n";
-            found = true;
         }
     }
-    if (found) return kExitSuccess;
+    const auto placesOf = [&inputs](const KeyCode& wanted) {
+        std::vector<std::string> places;
+        for (const auto& [path, input] : inputs)
+            for (const KeyLocation& location :
+                 findKey(input.model, input.type, input.ds1995Form, wanted))
+                places.push_back(path + ": " + locationText(location));
+        return places;
+    };
+
+    const std::vector<std::string> places = placesOf(*key);
+    for (const std::string& place : places)
+        std::cout << place << "\n";
+    if (!places.empty()) return kExitSuccess;
+
+    // A key typed in the other reader's order is the commonest slip: name where it would be.
+    const KeyCode reversed = withBytesReversed(*key);
+    if (reversed != *key) {
+        for (const std::string& place : placesOf(reversed))
+            std::cerr << "okran: "
+                      << inUserLanguage("found with its bytes reversed: ",
+                                        "найден с обратным порядком байтов: ")
+                      << formatKeyText(reversed) << ", " << place << "\n";
+    }
     std::cerr << "okran: "
               << (language() == 0 ? "ключа " + keyText + " нет ни в одном из файлов"
                                   : "the key " + keyText + " is in none of the files")

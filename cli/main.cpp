@@ -38,9 +38,10 @@ const Command kCommands[] = {
      "total and each type that can hold it, --out-type writes the data file of that type",
      runMerge},
     {"find", "[--reader tm|rfid] [--type T] [--chip K] [--ds1995] KEY FILE...",
-     "list where a key (six hex digits as the page shows it; --reader: as that reader "
-     "presents it) is stored in data files or images (.bin: decoded as --type on --chip); "
-     "exit 1, saying so, when no file holds it",
+     "list where a key (six hex digits as the page shows it; --reader: in the order that "
+     "reader sends its bytes, tm least significant first) is stored in data files or images "
+     "(.bin: decoded as --type on --chip); a key found only with its bytes reversed is named "
+     "on stderr; exit 1, saying so, when no file holds it",
      runFind},
     {"diff", "[--json] [--type T] [--chip K] [--ds1995] A B",
      "list what differs between two data files or images, per apartment, field and option "

@@ -4,6 +4,7 @@
 #include "TForm1.h"
 
 #include "CommandStates.h"
+#include "EditHistory.h"
 #include "ImageDecoding.h"
 #include "Layouts.h"
 #include "LinkMessages.h"
@@ -38,13 +39,12 @@ bool TForm1::adapterFound() {
 
 void TForm1::readChip(ChipKind kind) {
     if (!adapterFree() || !adapterFound()) return;
-    if (!AskSaveChanges()) return;
-    HasFileName = false;
-    if (kind == ChipKind::DS1995 || kind == ChipKind::DS1996) ds1995Form = kind == ChipKind::DS1995;
+    // After No the edits stay modified, and the current file current, until the chip's model
+    // is in: a read that fails or is declined leaves the user's data as they were.
+    if (!askSaveBeforeReplacing()) return;
 
     const ReadResult read = chips_->read(kind); // ends a running reader mode first
     if (!read.succeeded()) {
-        if (kind == ChipKind::DS1995) ds1995Form = false;
         finishDeferredClose();
         return;
     }
@@ -68,10 +68,15 @@ void TForm1::readChip(ChipKind kind) {
         break;
     case ImageDecodeStatus::Ok:
         imageChip = kind;
+        HasFileName = false;
+        // The form of a TD8 page follows the chip its model came from.
+        if (kind == ChipKind::DS1995 || kind == ChipKind::DS1996)
+            ds1995Form = kind == ChipKind::DS1995;
         showPage(pageOfSelectedType());
         chips_->folder().remove(read.file);
         // An EEPROM read is unsaved data; an iButton read counts as saved.
         DataModified = kind == ChipKind::C24C16 || kind == ChipKind::C24C64;
+        history_->restart();
         break;
     }
     finishDeferredClose();

@@ -39,7 +39,7 @@ void TForm1::convertExecute(const ConversionRule& rule) {
     TypeSelection selection{selectedType(), ds1995Form};
     const ControllerModel before = model_;
     const ConversionOutcome outcome = convertModel(model_, selection, rule.target);
-    if (outcome == ConversionOutcome::Converted || model_ != before) DataModified = true;
+    if (outcome == ConversionOutcome::Converted || model_ != before) markModified();
     if (outcome != ConversionOutcome::Converted) return;
     selectType(selection.type);
     ds1995Form = selection.ds1995Form;

@@ -51,7 +51,7 @@ bool FieldEditing::digitKey(MaskEdit* edit, Field& field, int key, bool release)
         return false;
     }
     // Any key in a field counts as a change, even one that changes nothing.
-    form_.DataModified = true;
+    form_.markModified();
     switch (field.entry.keyPress(model, *field.def, key, text)) {
     case DigitFieldEntry::Action::PassOn:
         return false;
@@ -93,7 +93,7 @@ void FieldEditing::bindOptions() {
             const auto click = clickOption(form_.model(), form_.selectedType(), form_.ds1995Form,
                                            box->objectName().toStdString(), checked);
             if (!click) return;
-            form_.DataModified = true;
+            form_.markModified();
             box->setText(qtext(click->caption.in(form_.LanguageFlag)));
             if (click->follower.empty()) return;
             if (auto* follower = form_.PageControl1->findChild<QCheckBox*>(qtext(click->follower)))
@@ -108,7 +108,7 @@ void FieldEditing::bindSpinEdits() {
     for (SpinEdit* spin : form_.PageControl1->findChildren<SpinEdit*>()) {
         connect(spin, &SpinEdit::valueChanged, this, [this, spin](int value) {
             if (applySpinValue(form_.model(), spin->objectName().toStdString(), value))
-                form_.DataModified = true;
+                form_.markModified();
         });
     }
 }

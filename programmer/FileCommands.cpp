@@ -6,6 +6,7 @@
 #include "ControllerPage.h"
 #include "Cp1251.h"
 #include "DataFile.h"
+#include "EditHistory.h"
 #include "FileIo.h"
 #include "FileMessages.h"
 #include "ImageDecoding.h"
@@ -125,23 +126,25 @@ Prompts::FileChoice TForm1::askSaveFileName(Prompts::FileDialog dialog) {
 
 void TForm1::ANewExecute() {
     ComboBox1->setEnabled(false);
-    if (!AskSaveChanges()) return;
+    if (!askSaveBeforeReplacing()) return;
     const ControllerType type = selectedType();
     if (!isValidType(type)) {
         showNotice(fileNotice(FileMessage::SelectTypeFirst));
         return;
     }
     HasFileName = false;
+    DataModified = false;
     resetModel(model_, type);
     imageChip.reset();
     ds1995Form = false;
     showPage(pageOfSelectedType());
     applyCommands(this, newCommands(type));
+    history_->restart();
 }
 
 void TForm1::AOpenExecute() {
     ComboBox1->setEnabled(false);
-    if (!AskSaveChanges()) return;
+    if (!askSaveBeforeReplacing()) return;
     Prompts::FileDialog dialog = fileDialog();
     dialog.caption = kOpenCaption;
     const Prompts::FileChoice choice = prompts_.openFile(dialog);
@@ -151,7 +154,7 @@ void TForm1::AOpenExecute() {
 
 bool TForm1::openFileAtStart(const QString& path) {
     ComboBox1->setEnabled(false);
-    if (!AskSaveChanges()) return false;
+    if (!askSaveBeforeReplacing()) return false;
     const bool raw = path.endsWith(QStringLiteral(".bin"), Qt::CaseInsensitive);
     return openChosenFile(path, raw ? FileFormat::RawImage : FileFormat::DataFile);
 }
@@ -159,12 +162,14 @@ bool TForm1::openFileAtStart(const QString& path) {
 bool TForm1::openChosenFile(const QString& path, FileFormat format) {
     const bool opened = format == FileFormat::RawImage ? openRawImage(path) : openDataFile(path);
     if (!opened) return false;
+    DataModified = false;
     // Made absolute as text: QFileInfo would pass the name through UTF-8 and lose its bytes.
     CurrentFileName = QDir::cleanPath(
         QDir::isAbsolutePath(path) ? path : QDir::currentPath() + QLatin1Char('/') + path);
     CurrentFileFormat = format;
     HasFileName = true;
     setCaptionFileName(CurrentFileName);
+    history_->restart();
     return true;
 }
 
@@ -193,8 +198,11 @@ bool TForm1::openRawImage(const QString& path) {
     // The raw chips (24C16, 24C64, DS1996) have no header that could be found damaged.
     LoadContext context;
     context.continueAfterDamage = [] { return true; };
-    if (decodeChipImage(type, *chip, file.bytes, model_, context) != ImageDecodeStatus::Ok)
+    // Decoded beside the model, which it replaces only whole.
+    ControllerModel decoded = model_;
+    if (decodeChipImage(type, *chip, file.bytes, decoded, context) != ImageDecodeStatus::Ok)
         return false;
+    model_ = decoded;
     imageChip = chip;
     // A TD8 image is always the DS1996 form.
     ds1995Form = false;
@@ -234,7 +242,9 @@ void TForm1::ASaveExecute() {
         ASaveAsExecute();
         return;
     }
-    if (writeDocument(*this, CurrentFileName, CurrentFileFormat)) DataModified = false;
+    if (!writeDocument(*this, CurrentFileName, CurrentFileFormat)) return;
+    DataModified = false;
+    history_->saved();
 }
 
 void TForm1::ASaveAsExecute() {
@@ -245,6 +255,7 @@ void TForm1::ASaveAsExecute() {
     setCaptionFileName(CurrentFileName);
     HasFileName = true;
     DataModified = false;
+    history_->saved();
 }
 
 void TForm1::N4Click() {
@@ -270,7 +281,7 @@ void TForm1::N5Click() {
     const ControllerType type = selectedType();
     SeededDraw draw(static_cast<std::uint32_t>(std::time(nullptr)));
     if (fillIndividualCodes(model_, type, std::ref(draw)) == 0) return;
-    DataModified = true;
+    markModified();
     refreshActivePage();
 }
 

@@ -2,6 +2,8 @@
 
 #include "ControllerPage.h"
 #include "DigitCoding.h"
+#include "EditKeyCodes.h"
+#include "PageEditing.h"
 #include "StringGrid.h"
 #include "TForm1.h"
 #include "WindowTexts.h"
@@ -12,6 +14,7 @@
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -22,6 +25,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <iterator>
 
 namespace okran {
 
@@ -39,7 +43,8 @@ QString say(const Words& words, int languageFlag) {
 // The entries of the order list, by DigitOrder.
 const Words kOrders[] = {
     {"как на странице", "as on the page"},
-    {"как читает RFID", "as RFID reads it"},
+    {"как передаёт ТМ", "as Touch Memory sends it"},
+    {"как передаёт RFID", "as RFID sends it"},
 };
 
 // The status line, by Status; %1 of %2 and the place for a found key.
@@ -51,12 +56,28 @@ const Words kStatusTexts[] = {
     {"Введите 6 шестнадцатеричных цифр, например 0A 1B 2C",
      "Type six hexadecimal digits, for example 0A 1B 2C"},
     {"FF FF FF - пустая ячейка, а не ключ", "FF FF FF is an empty slot, not a key"},
+    {"Ключа нет на этой странице; найден с обратным порядком байтов: %1",
+     "The key is not on this page; found with its bytes reversed: %1"},
 };
 
 const Words kRow = {"строка", "row"};
 
 QString qtext(const std::string& text) {
     return QString::fromStdString(text);
+}
+
+KeyByteOrder readerOrder(FindBar::DigitOrder order) {
+    return order == FindBar::DigitOrder::TouchMemoryReader ? KeyByteOrder::TouchMemory
+                                                           : KeyByteOrder::Rfid;
+}
+
+// The places of `key` that the shown page has a cell or field for.
+std::vector<KeyLocation> shownPlaces(TForm1& form, ControllerType type, const KeyCode& key) {
+    const std::vector<KeyLocation> all = findKey(form.model(), type, form.ds1995Form, key);
+    std::vector<KeyLocation> shown;
+    std::copy_if(all.begin(), all.end(), std::back_inserter(shown),
+                 [](const KeyLocation& place) { return !place.control.empty(); });
+    return shown;
 }
 
 // The place as the page names it: "N ap. 12, key 3"; "Guard keys, key 2" for a table whose
@@ -93,8 +114,10 @@ FindBar::FindBar(TForm1& form) : form_(form) {
                           12);
     orderBox = new QComboBox;
     orderBox->setObjectName(QStringLiteral("FindOrderBox"));
-    orderBox->addItem(QString());
-    orderBox->addItem(QString());
+    // As wide as the longest entry of the language shown, not of the first one shown.
+    orderBox->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    for (std::size_t i = 0; i < std::size(kOrders); ++i)
+        orderBox->addItem(QString());
     nextButton = new QPushButton;
     nextButton->setObjectName(QStringLiteral("FindNextButton"));
     nextButton->setAutoDefault(false);
@@ -143,7 +166,9 @@ FindBar::FindBar(TForm1& form) : form_(form) {
     if (auto* column = qobject_cast<QBoxLayout*>(form_.PageControl1->parentWidget()->layout()))
         column->insertWidget(column->indexOf(form_.PageControl1) + 1, this);
     form_.PageControl1->installEventFilter(this);
-    connect(form_.PageControl1, &QStackedWidget::currentChanged, this, &FindBar::forgetPlace);
+    connect(form_.PageControl1, &QStackedWidget::currentChanged, this, &FindBar::pageChanged);
+    // A key typed on the Russian layout types its Latin hex digit, as in the key tables.
+    keyBox->installEventFilter(this);
 
     hide();
     pageShownChanged(!form_.PageControl1->isHidden());
@@ -151,6 +176,14 @@ FindBar::FindBar(TForm1& form) : form_(form) {
 }
 
 bool FindBar::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == keyBox && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const QChar digit = hexDigitOf(key);
+        if (!digit.isNull() && key->text().compare(QString(digit), Qt::CaseInsensitive) != 0) {
+            keyBox->insert(QString(digit));
+            return true;
+        }
+    }
     if (watched == form_.PageControl1) {
         if (event->type() == QEvent::ShowToParent) pageShownChanged(true);
         if (event->type() == QEvent::HideToParent) pageShownChanged(false);
@@ -160,12 +193,18 @@ bool FindBar::eventFilter(QObject* watched, QEvent* event) {
 
 void FindBar::pageShownChanged(bool shown) {
     findAction_->setEnabled(shown);
-    forgetPlace();
+    pageChanged();
     if (!shown) hide();
+}
+
+void FindBar::pageChanged() {
+    forgetPlace();
+    showStatus(Status::None);
 }
 
 void FindBar::open() {
     if (form_.PageControl1->isHidden()) return;
+    if (isHidden()) orderBox->setCurrentIndex(static_cast<int>(DigitOrder::Page));
     show();
     keyBox->setFocus(Qt::ShortcutFocusReason);
     keyBox->selectAll();
@@ -189,10 +228,10 @@ void FindBar::forgetPlace() {
 }
 
 void FindBar::findNext() {
-    const KeyByteOrder order = orderBox->currentIndex() == static_cast<int>(DigitOrder::RfidReader)
-                                   ? KeyByteOrder::Rfid
-                                   : KeyByteOrder::TouchMemory;
-    const std::optional<KeyCode> key = parseKeyText(keyBox->text().toStdString(), order);
+    const auto order = static_cast<DigitOrder>(orderBox->currentIndex());
+    const std::string typed = keyBox->text().toStdString();
+    const std::optional<KeyCode> key =
+        order == DigitOrder::Page ? parseKeyText(typed) : parseKeyText(typed, readerOrder(order));
     if (!key || key->isEmpty()) {
         forgetPlace();
         showStatus(key ? Status::EmptyKey : Status::BadDigits);
@@ -201,13 +240,18 @@ void FindBar::findNext() {
     const ControllerType type = form_.selectedType();
     if (!isValidType(type) || form_.PageControl1->isHidden()) return;
 
-    const std::vector<KeyLocation> all = findKey(form_.model(), type, form_.ds1995Form, *key);
-    std::vector<KeyLocation> shown;
-    std::copy_if(all.begin(), all.end(), std::back_inserter(shown),
-                 [](const KeyLocation& place) { return !place.control.empty(); });
+    const std::vector<KeyLocation> shown = shownPlaces(form_, type, *key);
     if (shown.empty()) {
         forgetPlace();
-        showStatus(all.empty() ? Status::NotFound : Status::NotOnPage);
+        // Typed in the other reader's order: say where the digits would have found it.
+        const KeyCode reversed = withBytesReversed(*key);
+        if (reversed != *key && !shownPlaces(form_, type, reversed).empty()) {
+            reversedText_ = qtext(formatKeyText(reversed));
+            showStatus(Status::FoundReversed);
+            return;
+        }
+        const bool anywhere = !findKey(form_.model(), type, form_.ds1995Form, *key).empty();
+        showStatus(anywhere ? Status::NotOnPage : Status::NotFound);
         return;
     }
     // The same key again goes on to its next place, and round to the first.
@@ -240,9 +284,8 @@ void FindBar::select(const KeyLocation& place) {
 
 bool FindBar::takePresentedKey(const std::array<std::uint8_t, 3>& received) {
     if (isHidden()) return false;
-    // The reader whose button is down sent it, as for a key placed on the page.
-    const KeyByteOrder order =
-        form_.ToolButton5->isChecked() ? KeyByteOrder::TouchMemory : KeyByteOrder::Rfid;
+    // The reader mode that runs sent it, as for a key placed on the page.
+    const KeyByteOrder order = form_.editing().keyByteOrder();
     keyBox->setText(qtext(formatKeyText(receivedKey(order, received))));
     orderBox->setCurrentIndex(static_cast<int>(DigitOrder::Page));
     findNext();
@@ -265,6 +308,7 @@ void FindBar::showStatusText() {
     QString text = say(kStatusTexts[static_cast<int>(status_)], language_);
     if (status_ == Status::Found)
         text = text.arg(placeNumber_).arg(placeCount_).arg(placeText(lastPlace_, language_));
+    if (status_ == Status::FoundReversed) text = text.arg(reversedText_);
     statusLabel->setText(text);
 }
 

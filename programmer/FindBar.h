@@ -31,11 +31,12 @@ class FindBar : public QWidget {
     Q_OBJECT
 public:
     // How the typed digits are read, as `okran find` reads them: as the page shows a key, or
-    // as the RFID reader presents it (its bytes the other way round).
-    enum class DigitOrder { Page, RfidReader };
+    // as a reader sends its bytes (Touch Memory least significant byte first, RFID most
+    // significant byte first, as the page shows it).
+    enum class DigitOrder { Page, TouchMemoryReader, RfidReader };
 
     // What the bar last said under the box.
-    enum class Status { None, Found, NotFound, NotOnPage, BadDigits, EmptyKey };
+    enum class Status { None, Found, NotFound, NotOnPage, BadDigits, EmptyKey, FoundReversed };
 
     // Builds the bar below the form's page area, hidden, and its action in the form's
     // Commands menu. The action is enabled while a page is shown.
@@ -43,7 +44,8 @@ public:
 
     QAction* findAction() const { return findAction_; }
 
-    // Shows the bar with the box focused and its text selected.
+    // Shows the bar with the box focused and its text selected; a bar that was closed starts
+    // on the page's order.
     void open();
     // Hides the bar; the focus goes back to the page.
     void close();
@@ -74,6 +76,8 @@ protected:
 
 private:
     void pageShownChanged(bool shown);
+    // Another page, or none: what the bar said was about the page before.
+    void pageChanged();
     void forgetPlace();
     void showStatus(Status status);
     void showStatusText();
@@ -92,6 +96,8 @@ private:
     int placeNumber_ = 0;
     int placeCount_ = 0;
     KeyLocation lastPlace_;
+    // The key the bar found with its bytes reversed, as the page shows it.
+    QString reversedText_;
     // The grid of the last place found, which takes the focus when the bar closes.
     QPointer<QWidget> lastGrid_;
 };

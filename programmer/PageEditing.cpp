@@ -75,7 +75,7 @@ PageEditing::PageEditing(TForm1& form) : form_(form), entry_(form.model(), *this
         edit->setKeyHandler([this, edit](QKeyEvent* event, bool release) {
             if (release || !masterKeyFieldKey(form_.model(), editKeyOf(event))) return false;
             edit->setText(qtext(formatKeyText(form_.model().masterKey)));
-            form_.DataModified = true;
+            form_.markModified();
             return true;
         });
         edit->installEventFilter(this);
@@ -92,9 +92,20 @@ PageEditing::~PageEditing() {
 void PageEditing::bindTable(KeyTable table, StringGrid* grid) {
     grids_[table] = grid;
     tableOf_.insert(grid, table);
-    grid->setKeyHandler([this, table](QKeyEvent* event, bool release) {
+    grid->setKeyHandler([this, table, grid](QKeyEvent* event, bool release) {
+        // Shift held for a capital letter is no keystroke of the rules.
+        if (isModifierKey(event)) return false;
         const KeyPhase phase = release ? KeyPhase::Release : KeyPhase::Press;
-        return entry_.keyEvent(table, editKeyOf(event), phase) == vk::None;
+        const int passed = entry_.keyEvent(table, editKeyOf(event), phase);
+        if (passed == vk::None) return true;
+        // A digit goes into the cell as the hex digit of its physical key, not as the letter
+        // the keyboard layout gives it (Ф on the A key of the Russian layout).
+        const QChar digit = release ? QChar() : hexDigitOf(event);
+        if (vk::isHex(passed) && !digit.isNull()) {
+            grid->typeIntoCurrentCell(digit);
+            return true;
+        }
+        return false;
     });
     connect(grid, &StringGrid::cellSelected, this, [this, table](int c, int r) {
         entry_.cellChanged(table, {c, r});
@@ -127,10 +138,23 @@ void PageEditing::PlaceKey(const std::array<std::uint8_t, 3>& received) {
     PlacementRequest request;
     request.type = type;
     request.ds1995Form = form_.ds1995Form;
-    request.order = form_.ToolButton5->isChecked() ? KeyByteOrder::TouchMemory : KeyByteOrder::Rfid;
+    request.order = keyByteOrder();
     request.received = received;
     request.targets = targets_;
     placeKeyOnPage(form_.model(), request, *this);
+}
+
+KeyByteOrder PageEditing::keyByteOrder() const {
+    switch (form_.link().CurrentOperation()) {
+    case AdapterOperation::TmReader:
+        return KeyByteOrder::TouchMemory;
+    case AdapterOperation::RfidReader:
+        return KeyByteOrder::Rfid;
+    case AdapterOperation::None:
+    case AdapterOperation::Transfer:
+        break;
+    }
+    return form_.ToolButton5->isChecked() ? KeyByteOrder::TouchMemory : KeyByteOrder::Rfid;
 }
 
 StringGrid* PageEditing::grid(KeyTable table) const {
@@ -172,7 +196,17 @@ void PageEditing::showMasterKey(const std::string& text) {
 }
 
 void PageEditing::markModified() {
-    form_.DataModified = true;
+    form_.markModified();
+}
+
+bool PageEditing::abandonEntries() {
+    bool abandoned = false;
+    for (const auto& [table, grid] : grids_) {
+        if (!entry_.entryActive(table)) continue;
+        entry_.focusLeft(table);
+        abandoned = true;
+    }
+    return abandoned;
 }
 
 void PageEditing::giveSignal(PlacementSignal signal) {

@@ -28,8 +28,14 @@ public:
     ~PageEditing() override;
 
     // PlaceKey: places a typed or presented key for the selected type, in the byte order of
-    // the reader button that is down (Touch Memory when ToolButton5 is, else RFID).
+    // keyByteOrder().
     void PlaceKey(const std::array<std::uint8_t, 3>& received);
+    // The byte order of the reader mode that runs, whichever buttons are down; while none
+    // runs, of the reader button that is down (Touch Memory when ToolButton5 is, else RFID).
+    KeyByteOrder keyByteOrder() const;
+    // Ends every key or code entry in progress as leaving its table does (the cell shows what
+    // its slot holds); true when there was one.
+    bool abandonEntries();
 
     const CaptureTargets& captureTargets() const { return targets_; }
     const TableEntry& tableEntry() const { return entry_; }

@@ -2,6 +2,7 @@
 
 #include "CommandStates.h"
 #include "ControllerPage.h"
+#include "EditHistory.h"
 #include "FieldEditing.h"
 #include "FindBar.h"
 #include "IniSettings.h"
@@ -121,6 +122,7 @@ TForm1::TForm1(Prompts& prompts, const DiscoveryResult& discovery, StartOptions 
     editing_ = std::make_unique<PageEditing>(*this);
     fieldEditing_ = std::make_unique<FieldEditing>(*this);
     FindBar1 = new FindBar(*this);
+    history_ = new EditHistory(*this);
     // While the find bar is open, a key presented on the reader is looked for, not placed.
     link_->SetKeyHandler([this](const KeyPacket& packet) {
         if (!FindBar1 || !FindBar1->takePresentedKey(packet.bytes))
@@ -132,6 +134,7 @@ TForm1::TForm1(Prompts& prompts, const DiscoveryResult& discovery, StartOptions 
     setFixedSize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
 
     startUp(discovery);
+    history_->restart();
 }
 
 TForm1::~TForm1() {
@@ -448,6 +451,10 @@ bool TForm1::AskSaveChanges() {
     return true;
 }
 
+bool TForm1::askSaveBeforeReplacing() {
+    return !DataModified || promptSaveChanges();
+}
+
 void TForm1::CBox2Change(int index) {
     if (DataModified && !promptSaveChanges()) {
         // Cancel: back to the entry of the model's type, or none when no entry has its name.
@@ -461,6 +468,7 @@ void TForm1::CBox2Change(int index) {
     applyCommands(this, typeChangeCommands(isValidType(index) ? index : kNoType));
     PageControl1->hide();
     setTypeName(model_, CBox2->itemText(index).toStdString());
+    history_->restart();
 }
 
 int TForm1::pageOfSelectedType() const {

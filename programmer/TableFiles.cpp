@@ -100,7 +100,7 @@ void TForm1::ImportCsvClick() {
         importTableCsv(csv, filled, type, ds1995, true);
     }
     model_ = filled;
-    DataModified = true;
+    markModified();
     refreshActivePage();
 }
 

@@ -133,6 +133,9 @@ const std::vector<WindowText>& windowTexts() {
          "Change service password"},
         // The find bar under the page.
         {"AFindKey", C, "Найти ключ…", "Find key…"},
+        {"MEdit", C, "Правка", "Edit"},
+        {"AUndo", C, "Отменить", "Undo"},
+        {"ARedo", C, "Повторить", "Redo"},
         {"FindKeyLabel", C, "Ключ:", "Key:"},
         {"FindNextButton", C, "Далее", "Next"},
         {"FindKeyBox", H,
@@ -140,8 +143,11 @@ const std::vector<WindowText>& windowTexts() {
          "считывателю, ищется здесь",
          "The key's six hexadecimal digits; while the bar is open, a key presented to the reader "
          "is looked for here"},
-        {"FindOrderBox", H, "Цифры ключа: как их показывает страница или как их передаёт RFID",
-         "The key's digits: as the page shows them or as the RFID reader sends them"},
+        {"FindOrderBox", H,
+         "Цифры ключа: как их показывает страница или в том порядке, в каком их передаёт "
+         "считыватель ТМ или RFID",
+         "The key's digits: as the page shows them, or in the order the Touch Memory or the "
+         "RFID reader sends them"},
         {"FindCloseButton", H, "Закрыть (Esc)", "Close (Esc)"},
     };
     return texts;

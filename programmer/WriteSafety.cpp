@@ -3,6 +3,7 @@
 // "Restore backup…", which opens one of the kept contents as a raw image.
 #include "TForm1.h"
 
+#include "EditHistory.h"
 #include "ImageDecoding.h"
 #include "IniSettings.h"
 #include "WindowMessages.h"
@@ -77,7 +78,7 @@ void TForm1::RestoreBackupClick() {
         showNotice(windowNotice(WindowMessage::NoBackups));
         return;
     }
-    if (!AskSaveChanges()) return;
+    if (!askSaveBeforeReplacing()) return;
 
     Prompts::FileDialog dialog;
     dialog.caption = text(LanguageFlag, "Восстановить резервную копию", "Restore backup");
@@ -98,6 +99,8 @@ void TForm1::RestoreBackupClick() {
         return;
     }
     if (!openRawImage(choice.path)) return;
+    DataModified = false;
+    history_->restart();
     // The backup stays as it is: Save asks where, and writes a raw image unless told otherwise.
     CurrentFileFormat = FileFormat::RawImage;
     CurrentFileName.clear();

@@ -33,6 +33,12 @@ bool isDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
+// Keys that put a digit into a position or blank one: Backspace blanks the position before
+// the cursor as Delete blanks the one after it.
+bool editsDigits(int key) {
+    return vk::isDecimal(key) || key == vk::Delete || key == vk::Back;
+}
+
 // The digits as nibbles, first digit on top: "3906" is 0x3906.
 unsigned digitNibbles(std::string_view text, int positions) {
     unsigned value = 0;
@@ -108,20 +114,21 @@ DigitFieldEntry::Action DigitFieldEntry::keyPress(ControllerModel& model,
                                                   const DigitFieldDef& field, int key,
                                                   std::string_view text) {
     if (key == vk::Return && edited_) return confirm(model, field, text);
-    if (vk::isDecimal(key) || key == vk::Delete) edited_ = true;
+    if (editsDigits(key)) edited_ = true;
     return Action::PassOn;
 }
 
 bool DigitFieldEntry::keyRelease(ControllerModel& model, const DigitFieldDef& field, int key,
                                  std::string_view text) {
-    if (!vk::isDecimal(key) && key != vk::Delete) return false;
+    if (!editsDigits(key)) return false;
     return commitDigits(model, field, text);
 }
 
 DigitFieldEntry::Action DigitFieldEntry::focusLeft(ControllerModel& model,
                                                    const DigitFieldDef& field,
                                                    std::string_view text) {
-    if (!edited_) return Action::PassOn;
+    // Whatever changed the text (a key, the mouse, a paste), the field shows what is stored.
+    if (!edited_) return Action::ShowStored;
     return confirm(model, field, text);
 }
 

@@ -55,7 +55,7 @@ public:
     bool keyRelease(ControllerModel& model, const DigitFieldDef& field, int key,
                     std::string_view text);
     // The focus leaves the field: the Return rule without the focus move. Confirmed means the
-    // value was stored.
+    // value was stored; otherwise the field shows the stored value again.
     Action focusLeft(ControllerModel& model, const DigitFieldDef& field, std::string_view text);
 
     bool edited() const { return edited_; }

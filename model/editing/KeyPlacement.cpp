@@ -253,7 +253,9 @@ PlacementResult placeKeyOnPage(ControllerModel& model, PlacementRequest request,
     return result;
 }
 
-PlacementResult placeKey(ControllerModel& model, const PlacementRequest& request) {
+namespace {
+
+PlacementResult placeByType(ControllerModel& model, const PlacementRequest& request) {
     const TablePlacement* p = tablePlacement(request.type, request.ds1995Form);
     if (!p) return {};
     const KeyCode key = receivedKey(request.order, request.received);
@@ -310,6 +312,16 @@ PlacementResult placeKey(ControllerModel& model, const PlacementRequest& request
         placeInTable(model, *p, key, request.tableCell, true, result);
         return result;
     }
+}
+
+} // namespace
+
+PlacementResult placeKey(ControllerModel& model, const PlacementRequest& request) {
+    PlacementResult result = placeByType(model, request);
+    // A stored key is a change the user would lose by closing, whichever table took it (the
+    // system keys of type 9 once went unmarked and were lost on Exit without a question).
+    if (!result.changedCells.empty() || result.masterKey) result.modified = true;
+    return result;
 }
 
 } // namespace okran

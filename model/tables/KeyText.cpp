@@ -28,9 +28,11 @@ std::string_view trimmed(std::string_view text) {
     return text;
 }
 
-std::optional<KeyCode> parseKeyText(std::string_view text, KeyByteOrder order) {
+namespace {
+
+// Three pairs, each but the first after one blank or none, in the order they are written.
+std::optional<std::array<std::uint8_t, 3>> hexPairs(std::string_view text) {
     text = trimmed(text);
-    // Three pairs, each but the first after one blank or none.
     std::array<std::uint8_t, 3> pairs{};
     std::size_t at = 0;
     for (std::size_t pair = 0; pair < 3; ++pair) {
@@ -43,8 +45,24 @@ std::optional<KeyCode> parseKeyText(std::string_view text, KeyByteOrder order) {
         at += 2;
     }
     if (at != text.size()) return std::nullopt;
-    // The number's least significant byte is the last pair, as a typed key's r0 is.
-    return receivedKey(order, {pairs[2], pairs[1], pairs[0]});
+    return pairs;
+}
+
+} // namespace
+
+std::optional<KeyCode> parseKeyText(std::string_view text) {
+    // The page's most significant pair first is the order an RFID reader sends.
+    return parseKeyText(text, KeyByteOrder::Rfid);
+}
+
+std::optional<KeyCode> parseKeyText(std::string_view text, KeyByteOrder reader) {
+    const auto pairs = hexPairs(text);
+    if (!pairs) return std::nullopt;
+    return receivedKey(reader, *pairs);
+}
+
+KeyCode withBytesReversed(const KeyCode& key) {
+    return KeyCode::fromMemory(key.bytes[2], key.bytes[1], key.bytes[0]);
 }
 
 std::optional<DigitWord> parseCodeText(std::string_view text) {

@@ -12,12 +12,17 @@
 namespace okran {
 
 // Six hexadecimal digits, in any letter case, on their own or in pairs between blanks
-// ("ABCDEF", "AB CD EF"), with blanks around them allowed. They are read as the number a
-// reader of `order` presents, as typing it into a key table with that reader kind chosen does:
-// a Touch Memory key reads as the page shows it, an RFID key with its bytes the other way
-// round. nullopt for any other text.
-std::optional<KeyCode> parseKeyText(std::string_view text,
-                                    KeyByteOrder order = KeyByteOrder::TouchMemory);
+// ("ABCDEF", "AB CD EF"), with blanks around them allowed, read as the page shows a key: the
+// key's number, most significant pair first. nullopt for any other text.
+std::optional<KeyCode> parseKeyText(std::string_view text);
+
+// The same digits read as the three bytes in the order a reader of `reader` sends them: a
+// Touch Memory reader sends the number least significant byte first (the page shows its
+// pairs the other way round), an RFID reader most significant byte first (as the page shows).
+std::optional<KeyCode> parseKeyText(std::string_view text, KeyByteOrder reader);
+
+// The key with its three bytes the other way round: what a key typed in the wrong order is.
+KeyCode withBytesReversed(const KeyCode& key);
 
 // Four decimal digits, blanks around them allowed, as the code whose "%04X" text they are.
 // nullopt for any other text.

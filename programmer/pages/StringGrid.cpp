@@ -145,6 +145,12 @@ void StringGrid::setCurrent(int c, int r) {
     setCurrentCell(r - 1, c - 1);
 }
 
+void StringGrid::typeIntoCurrentCell(const QString& text) {
+    const int c = col();
+    const int r = row();
+    if (c > 0 && r > 0) setCell(c, r, cell(c, r) + text);
+}
+
 // Every cell gets its item once; later fills only change texts.
 void StringGrid::ensureItems() {
     for (int r = 0; r < rowCount(); ++r) {
@@ -193,7 +199,7 @@ void StringGrid::keyPressEvent(QKeyEvent* event) {
     }
     const QString text = event->text();
     if (!text.isEmpty() && text.at(0).isPrint()) {
-        setCell(c, r, cell(c, r) + text);
+        typeIntoCurrentCell(text);
         event->accept();
         return;
     }

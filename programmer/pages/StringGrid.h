@@ -37,6 +37,8 @@ public:
     int col() const;
     int row() const;
     void setCurrent(int c, int r);
+    // Types `text` at the end of the current cell, as a typed character the handler passes on.
+    void typeIntoCurrentCell(const QString& text);
 
     // Sees every key press and release first (KeyHandler.h).
     void setKeyHandler(KeyHandler handler) { keyHandler_ = std::move(handler); }

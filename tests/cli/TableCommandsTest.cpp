@@ -80,14 +80,19 @@ TEST_F(TableCommands, FindListsEveryPlaceAndExitsOneWhenNowhere) {
          {"find", "ab cd ef", "house.okr"},
          0,
          "house.okr: SGrid1, N ap. 2, key 2, keys[13]\n"},
-        {"the RFID reader's order",
-         {"find", "--reader", "rfid", "EFCDAB", "house.okr"},
+        {"the RFID reader's order, most significant byte first as the page shows",
+         {"find", "--reader", "rfid", "ABCDEF", "house.okr"},
          0,
          "house.okr: SGrid1, N ap. 2, key 2, keys[13]\n"},
-        {"the Touch Memory reader's order",
+        {"the Touch Memory reader's order, least significant byte first",
          {"find", "--reader", "tm", "EFCDAB", "house.okr"},
+         0,
+         "house.okr: SGrid1, N ap. 2, key 2, keys[13]\n"},
+        {"the page's digits in the Touch Memory reader's order",
+         {"find", "--reader", "tm", "ABCDEF", "house.okr"},
          1,
          ""},
+        {"the page's digits reversed", {"find", "EF CD AB", "house.okr"}, 1, ""},
         {"an image decoded as its type",
          {"find", "--type", "4", "ABCDEF", "zeb66.bin"},
          0,
@@ -110,6 +115,13 @@ TEST_F(TableCommands, FindListsEveryPlaceAndExitsOneWhenNowhere) {
     }
     EXPECT_NE(run({"find", "ABCDEF", "gone.okr", "house.okr"}).err.find("gone.okr"),
               std::string::npos);
+    // A key not found as typed whose reversed bytes are stored: okran says where.
+    const std::string reversed =
+        "okran: found with its bytes reversed: AB CD EF, house.okr: SGrid1, N ap. 2, key 2, "
+        "keys[13]\n";
+    EXPECT_EQ(run({"find", "--reader", "tm", "ABCDEF", "house.okr"}).err, reversed);
+    EXPECT_EQ(run({"find", "EFCDAB", "house.okr"}).err, reversed);
+    EXPECT_EQ(run({"find", "123456", "house.okr"}).err, "");
 }
 
 TEST_F(TableCommands, FindSpeaksRussianUnderARussianLocale) {
@@ -118,6 +130,9 @@ TEST_F(TableCommands, FindSpeaksRussianUnderARussianLocale) {
     writeModel("house.okr", house);
     EXPECT_EQ(run({"find", "ABCDEF", "house.okr"}, "ru_RU.UTF-8").out,
               "house.okr: SGrid1, № кв. 2, ключ 2, keys[13]\n");
+    EXPECT_EQ(run({"find", "EFCDAB", "house.okr"}, "ru_RU.UTF-8").err,
+              "okran: найден с обратным порядком байтов: AB CD EF, house.okr: SGrid1, № кв. 2, "
+              "ключ 2, keys[13]\n");
 }
 
 // A key that no file holds is said so on standard error, after the files that could not be

@@ -103,17 +103,24 @@ TEST(DigitFields, ReleaseOfTheLastDigitStoresTheValue) {
     EXPECT_EQ(model.servicePassword, 0x3906);
 }
 
-TEST(DigitFields, ReturnWithoutAnEditOrLeavingUneditedChangesNothing) {
+TEST(DigitFields, ReturnWithoutAnEditStoresNothingAndLeavingShowsTheStoredValue) {
     ControllerModel model = newModel(0);
     const DigitFieldDef& field = *digitField("MaskEdit3");
     DigitFieldEntry entry;
     EXPECT_EQ(entry.keyPress(model, field, vk::Return, "1234"), DigitFieldEntry::Action::PassOn);
-    EXPECT_EQ(entry.focusLeft(model, field, "1234"), DigitFieldEntry::Action::PassOn);
+    EXPECT_EQ(entry.focusLeft(model, field, "1234"), DigitFieldEntry::Action::ShowStored);
     EXPECT_EQ(model.commonCode, 0x6915);
 
-    entry.keyPress(model, field, vk::Delete, "6915");
-    EXPECT_EQ(entry.focusLeft(model, field, "69 5"), DigitFieldEntry::Action::ShowStored);
-    EXPECT_EQ(model.commonCode, 0x6915);
+    // Delete and Backspace each blank a position: the value is not stored, and is shown again.
+    for (const int blanking : {vk::Delete, vk::Back}) {
+        entry.keyPress(model, field, blanking, "6915");
+        EXPECT_FALSE(entry.keyRelease(model, field, blanking, "69 5"));
+        EXPECT_EQ(entry.keyPress(model, field, vk::Return, "69 5"),
+                  DigitFieldEntry::Action::ShowStored);
+        entry.keyPress(model, field, blanking, "6915");
+        EXPECT_EQ(entry.focusLeft(model, field, "69 5"), DigitFieldEntry::Action::ShowStored);
+        EXPECT_EQ(model.commonCode, 0x6915);
+    }
 }
 
 // The ZEB-66 concierge number survives the chip: saved and loaded it reads the same.

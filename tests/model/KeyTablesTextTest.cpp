@@ -11,35 +11,41 @@ namespace {
 
 struct KeyTextCase {
     const char* text;
-    KeyByteOrder order;
+    std::optional<KeyByteOrder> reader; // nullopt: as the page shows the key
     std::optional<KeyCode> expected;
 };
 
-TEST(KeyText, ReadsSixHexDigitsInTheReadersByteOrder) {
+TEST(KeyText, ReadsSixHexDigitsAsThePageShowsThemOrAsAReaderSendsThem) {
     const KeyCode pageOrder = KeyCode::fromMemory(0xEF, 0xCD, 0xAB); // shown "AB CD EF"
-    const KeyCode rfidOrder = KeyCode::fromMemory(0xAB, 0xCD, 0xEF);
+    const KeyCode reversed = KeyCode::fromMemory(0xAB, 0xCD, 0xEF);  // shown "EF CD AB"
+    const auto page = std::nullopt;
     const KeyTextCase cases[] = {
-        {"ABCDEF", KeyByteOrder::TouchMemory, pageOrder},
-        {"ab cd ef", KeyByteOrder::TouchMemory, pageOrder},
-        {"  AB CD EF\t", KeyByteOrder::TouchMemory, pageOrder},
-        {"ABCD EF", KeyByteOrder::TouchMemory, pageOrder},
-        {"ABCDEF", KeyByteOrder::Rfid, rfidOrder},
-        {"FF FF FF", KeyByteOrder::TouchMemory, KeyCode::empty()},
-        {"ABCDE", KeyByteOrder::TouchMemory, std::nullopt},
-        {"ABCDEF0", KeyByteOrder::TouchMemory, std::nullopt},
-        {"AB  CD EF", KeyByteOrder::TouchMemory, std::nullopt},
-        {"A BCDEF", KeyByteOrder::TouchMemory, std::nullopt},
-        {"ABCDEG", KeyByteOrder::TouchMemory, std::nullopt},
-        {"0xABCD", KeyByteOrder::TouchMemory, std::nullopt},
-        {"", KeyByteOrder::TouchMemory, std::nullopt},
+        {"ABCDEF", page, pageOrder},
+        {"ab cd ef", page, pageOrder},
+        {"  AB CD EF\t", page, pageOrder},
+        {"ABCD EF", page, pageOrder},
+        // Touch Memory sends the number least significant byte first, RFID as the page shows.
+        {"EF CD AB", KeyByteOrder::TouchMemory, pageOrder},
+        {"ABCDEF", KeyByteOrder::TouchMemory, reversed},
+        {"ABCDEF", KeyByteOrder::Rfid, pageOrder},
+        {"FF FF FF", page, KeyCode::empty()},
+        {"ABCDE", page, std::nullopt},
+        {"ABCDEF0", page, std::nullopt},
+        {"AB  CD EF", page, std::nullopt},
+        {"A BCDEF", page, std::nullopt},
+        {"ABCDEG", KeyByteOrder::Rfid, std::nullopt},
+        {"0xABCD", page, std::nullopt},
+        {"", page, std::nullopt},
     };
     for (const auto& c : cases) {
-        const std::optional<KeyCode> key = parseKeyText(c.text, c.order);
+        const std::optional<KeyCode> key =
+            c.reader ? parseKeyText(c.text, *c.reader) : parseKeyText(c.text);
         ASSERT_EQ(key.has_value(), c.expected.has_value()) << c.text;
         if (key) {
             EXPECT_EQ(*key, *c.expected) << c.text;
         }
     }
+    EXPECT_EQ(withBytesReversed(pageOrder), reversed);
 }
 
 TEST(KeyText, ReadsFourDecimalDigitsAsACode) {

@@ -155,10 +155,14 @@ private slots:
         window->MCmd_Verify->setChecked(false);
         window->MCmd_Backup->setChecked(false);
 
-        // The window shows a model of the type that was opened from the user's file.
+        // The window shows a model of the type that was opened from the user's file (a TD8
+        // before a read in its DS1995 form), and edited since: a read asks about the edits
+        // first and is answered No.
+        const bool read = place.command == ChipCommand::Read;
         pickWithKeys(window->CBox2, window->CBox2->currentIndex(), place.type);
         const ControllerModel before = modelWithKey(place.type, kShownKey);
         window->model() = before;
+        window->ds1995Form = read && place.type == 5;
         window->showPage(window->pageOfSelectedType());
         const QString userFile = window.images.filePath(kUserFile);
         const std::vector<std::uint8_t> userBytes = encodeDataFile(before);
@@ -166,14 +170,19 @@ private slots:
                  QString());
         window->CurrentFileName = userFile;
         window->HasFileName = true;
-        window->DataModified = false;
+        window->DataModified = true;
         const QString sheetBefore = sheetShown(window);
 
         const okran::testing::FaultTrigger trigger = armFault(*window.emulator, fault);
+        if (read) window.prompts.answers << Prompts::Answer::No;
         runCommand(window, place, trigger);
         QCOMPARE(window.emulator->plugged(), !trigger.stall); // the pull came while it waited
 
-        const QStringList texts = shownTexts(window.prompts);
+        QStringList texts = shownTexts(window.prompts);
+        if (read)
+            QCOMPARE(texts.value(0),
+                     QStringLiteral("Data have been modified. Do you want to save?"));
+        if (read) texts.removeFirst();
         const QString message = QString::fromUtf8(fault.message);
         if (message.isEmpty())
             QCOMPARE(texts, QStringList());
@@ -189,20 +198,21 @@ private slots:
         QCOMPARE(folderFiles(window), expectedFiles);
         QVERIFY(readFileStart(userFile.toStdString(), 1 << 16).bytes == userBytes);
 
-        const bool read = place.command == ChipCommand::Read;
-        if (read && fault.end == FaultEnd::Succeeded) {
+        const bool replaced = read && fault.end == FaultEnd::Succeeded;
+        if (replaced) {
             QCOMPARE(window->model().keys[0], kChipKey);
             QCOMPARE(sheetShown(window),
                      QStringLiteral("TabSheet%1").arg(window->pageOfSelectedType()));
-            QVERIFY(window->DataModified);
         } else {
+            // The edits, their page and its form stay, still unsaved: the next type change or
+            // Exit asks about them again.
             QVERIFY(window->model() == before);
             QCOMPARE(sheetShown(window), sheetBefore);
-            QVERIFY(!window->DataModified);
+            QCOMPARE(window->ds1995Form, read && place.type == 5);
         }
-        // A read forgets the current file before it starts; a write or copy keeps it.
-        QCOMPARE(window->HasFileName, !read);
-        if (read && place.kind == ChipKind::DS1995) QVERIFY(!window->ds1995Form);
+        QVERIFY(window->DataModified);
+        // Only a read that brings its model in forgets the current file.
+        QCOMPARE(window->HasFileName, !replaced);
 
         // The same command works once the fault is gone.
         window.emulator->clearFaults();

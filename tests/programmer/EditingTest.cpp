@@ -2,14 +2,17 @@
 // every kind of table, the reader check, deletion, the digit fields, option boxes and spin
 // edits, keys presented to the emulated adapter's readers, and a model edited only through
 // the window, written to the chip and decoded again by okran.
+#include "LayoutKeys.h"
 #include "WindowFixture.h"
 
 #include "ControllerPage.h"
 #include "DataFile.h"
 #include "DigitCoding.h"
 #include "EditControls.h"
+#include "EditKeyCodes.h"
 #include "PageEditing.h"
 #include "StringGrid.h"
+#include "editing/DigitFields.h"
 #include "editing/KeyTables.h"
 
 #include <QAction>
@@ -298,12 +301,14 @@ private slots:
         w->findChild<QToolButton*>(reader)->setChecked(true); // the byte order, no reader mode
         clickCell(table, c, r);
         const ControllerModel before = w->model();
+        w->DataModified = false;
 
         typeScript(table, script);
 
         const KeyTable id = shapeNamed(grid.toLatin1().constData())->table;
         ControllerModel expected = before;
         if (slot >= 0) {
+            QVERIFY(w->DataModified); // a stored key is never lost on Exit without a question
             const CellPos at = *cellOfSlot(id, slot);
             QCOMPARE(cellText(table, at), shown);
             QCOMPARE(QString::fromStdString(formatKeyText(slotOf(w->model(), id, slot))), shown);
@@ -550,6 +555,7 @@ private slots:
         QVERIFY(button->isChecked());
         QTRY_VERIFY_WITH_TIMEOUT(w.emulator->readerMode().has_value(), 3000);
         clickCell(table, c, r);
+        w->DataModified = false;
 
         w.emulator->presentKey(touchMemory ? emu::KeyReader::TouchMemory : emu::KeyReader::Rfid,
                                {0x01, 0x02, 0x03});
@@ -559,10 +565,65 @@ private slots:
         QCOMPARE(
             QString::fromStdString(formatKeyText(slotOf(w->model(), id, *keySlotOf(id, {c, r})))),
             shown);
-        QVERIFY(w->DataModified || type == 9);
+        QVERIFY(w->DataModified);
         QTest::mouseClick(button, Qt::LeftButton);
         QVERIFY(!w->link().ReaderModeRunning());
         QCOMPARE(w->link().PortHandle, kNoPort);
+        QVERIFY(w.prompts.shown.isEmpty());
+
+        // Exit asks before the presented key is gone.
+        w.prompts.answers.enqueue(Prompts::Answer::Cancel);
+        clickMenuItem(w->MFile, w->MFile_Exit);
+        QCOMPARE(w.prompts.lastText(),
+                 QStringLiteral("Data have been modified. Do you want to save?"));
+        QVERIFY(w->isVisible());
+    }
+
+    // With one reader's mode running and the other's button down, its own button released:
+    // keys presented and typed are stored in the byte order of the mode that runs.
+    void byteOrderFollowsTheReaderModeThatRuns_data() {
+        QTest::addColumn<QString>("running"); // the button of the mode started first
+        QTest::addColumn<QString>("other");
+        QTest::addColumn<QString>("presented");
+        QTest::addColumn<QString>("typed"); // A1B2C3 typed into the next cell
+        QTest::newRow("Touch Memory runs, RFID down") << "ToolButton5"
+                                                      << "ToolButton6"
+                                                      << "33 22 11"
+                                                      << "A1 B2 C3";
+        QTest::newRow("RFID runs, Touch Memory down") << "ToolButton6"
+                                                      << "ToolButton5"
+                                                      << "11 22 33"
+                                                      << "C3 B2 A1";
+    }
+    void byteOrderFollowsTheReaderModeThatRuns() {
+        QFETCH(QString, running);
+        QFETCH(QString, other);
+        QFETCH(QString, presented);
+        QFETCH(QString, typed);
+        Window w;
+        QVERIFY(showType(w, 0));
+        auto* table = control<StringGrid>(w, "SGrid1");
+        auto* runningButton = w->findChild<QToolButton*>(running);
+        auto* otherButton = w->findChild<QToolButton*>(other);
+        const bool touchMemory = running == QLatin1String("ToolButton5");
+        QTest::mouseClick(runningButton, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(w.emulator->readerMode().has_value(), 3000);
+        QTest::mouseClick(otherButton, Qt::LeftButton);   // starts nothing
+        QTest::mouseClick(runningButton, Qt::LeftButton); // ends nothing
+        QVERIFY(!runningButton->isChecked());
+        QVERIFY(otherButton->isChecked());
+        QVERIFY(w->link().ReaderModeRunning());
+        clickCell(table, 2, 1);
+
+        w.emulator->presentKey(touchMemory ? emu::KeyReader::TouchMemory : emu::KeyReader::Rfid,
+                               {0x11, 0x22, 0x33});
+        QTRY_COMPARE_WITH_TIMEOUT(table->cell(2, 1), presented, 3000);
+        QCOMPARE(QString::fromStdString(formatKeyText(w->model().keys[0])), presented);
+        typeScript(table, QStringLiteral("A1B2C3"));
+        QCOMPARE(QString::fromStdString(formatKeyText(w->model().keys[1])), typed);
+        QCOMPARE(table->cell(3, 1), typed);
+        QTest::mouseClick(otherButton, Qt::LeftButton);
+        QVERIFY(!w->link().ReaderModeRunning());
         QVERIFY(w.prompts.shown.isEmpty());
     }
 
@@ -654,6 +715,189 @@ private slots:
         QTest::mouseClick(service, Qt::LeftButton);
         QCOMPARE(common->shownText(), QStringLiteral("6915"));
         QCOMPARE(w->model().commonCode, DigitWord(0x6915));
+    }
+
+    // Backspace blanks a position as Delete does: neither Return nor leaving the field keeps a
+    // text that is not the stored value on show.
+    void aBlankedDigitIsNeverLeftShowing_data() {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<bool>("leaveByClick");
+        QTest::newRow("Backspace, Return") << "<End><Back><Ret>" << false;
+        QTest::newRow("Backspace, leaving the field") << "<End><Back>" << true;
+        QTest::newRow("Backspace twice, leaving the field") << "<End><Back><Back>" << true;
+        QTest::newRow("Delete, leaving the field") << "<Home><Del>" << true;
+    }
+    void aBlankedDigitIsNeverLeftShowing() {
+        QFETCH(QString, script);
+        QFETCH(bool, leaveByClick);
+        Window w;
+        QVERIFY(showType(w, 0));
+        auto* common = control<MaskEdit>(w, "MaskEdit3");
+        auto* service = control<MaskEdit>(w, "MaskEdit1");
+        QTest::mouseClick(common, Qt::LeftButton);
+        typeScript(common, script);
+        if (leaveByClick) {
+            QVERIFY(common->shownText().contains(QLatin1Char('F')));
+            QTest::mouseClick(service, Qt::LeftButton);
+        }
+        QCOMPARE(common->shownText(), QStringLiteral("6915"));
+        QCOMPARE(w->model().commonCode, DigitWord(0x6915));
+    }
+
+    // ---- The Russian keyboard layout -------------------------------------------------------
+
+    // The hex letters are read by their physical keys (the Russian layout types Ф И С В У А on
+    // A to F), capitals with Shift held are the same keys, and the digits of the main row and
+    // the keypad are digits: every table takes keys and codes as on the Latin layout.
+    void bothLayoutsTypeKeysAndCodes_data() {
+        QTest::addColumn<int>("layout");
+        QTest::addColumn<QString>("grid");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<bool>("ds1995");
+        QTest::addColumn<int>("c"); // the key cell typed into, in row 2
+        QTest::addColumn<bool>("codes");
+        const struct {
+            const char* grid;
+            ControllerType type;
+            bool ds1995;
+            int c;
+            bool codes;
+        } tables[] = {
+            {"SGrid1", 0, false, 2, true},     {"SGrid4", 4, false, 3, true},
+            {"SGrid6", 5, false, 4, true},     {"SGrid9", 6, false, 9, true},
+            {"StringGrid2", 5, true, 2, true}, {"SGrid2", 2, false, 1, false},
+            {"SGrid5", 3, false, 7, false},    {"SGrid11", 7, false, 5, false},
+            {"SGrid3", 2, false, 1, false},    {"SGrid12", 7, false, 1, false},
+            {"SGrid10", 6, false, 1, false},
+        };
+        for (const Layout layout : {Layout::Latin, Layout::Russian}) {
+            const QByteArray name = layout == Layout::Latin ? "Latin: " : "Russian: ";
+            for (const auto& t : tables)
+                QTest::newRow(name + t.grid)
+                    << static_cast<int>(layout) << t.grid << t.type << t.ds1995 << t.c << t.codes;
+        }
+    }
+    void bothLayoutsTypeKeysAndCodes() {
+        QFETCH(int, layout);
+        QFETCH(QString, grid);
+        QFETCH(int, type);
+        QFETCH(bool, ds1995);
+        QFETCH(int, c);
+        QFETCH(bool, codes);
+        const auto keyboard = static_cast<Layout>(layout);
+        Window w;
+        QVERIFY(showType(w, type, ds1995));
+        auto* table = control<StringGrid>(w, grid);
+        QVERIFY(table);
+        const KeyTable id = shapeNamed(grid.toLatin1().constData())->table;
+        const auto shownAt = [&](CellPos cell) {
+            return QString::fromStdString(
+                formatKeyText(slotOf(w->model(), id, *keySlotOf(id, cell))));
+        };
+        w->ToolButton5->setChecked(true); // the byte order, no reader mode
+        clickCell(table, c, 2);
+
+        typeOn(keyboard, table, QStringLiteral("a1B2c3"));
+        QCOMPARE(shownAt({c, 2}), QStringLiteral("A1 B2 C3"));
+        QCOMPARE(table->cell(c, 2), QStringLiteral("A1 B2 C3"));
+        const CellPos next{table->col(), table->row()};
+        typeOn(keyboard, table, QStringLiteral("dE0F#09"));
+        QCOMPARE(shownAt(next), QStringLiteral("DE 0F 09"));
+        // A letter that is no hex digit ends the entry and stores nothing.
+        const CellPos third{table->col(), table->row()};
+        typeOn(keyboard, table, QStringLiteral("12q"));
+        QCOMPARE(shownAt(third), QStringLiteral("FF FF FF"));
+        QCOMPARE(table->cell(third.column, third.row), QStringLiteral("FF FF FF"));
+
+        if (codes) {
+            clickCell(table, 1, 3);
+            typeOn(keyboard, table, QStringLiteral("3906"));
+            QCOMPARE(formatDigitWord(w->model().individualCodes[2]), std::string("3906"));
+            typeOn(keyboard, table, QStringLiteral("#1#2#3#4"));
+            QCOMPARE(formatDigitWord(w->model().individualCodes[3]), std::string("1234"));
+            QCOMPARE(table->cell(1, 4), QStringLiteral("1234"));
+        }
+        QVERIFY(w.prompts.shown.isEmpty());
+    }
+
+    // A letter key that types no Latin letter stands for the letter of its place: by the X
+    // keycode where the event has one (so a phonetic layout with А on the A key types A), else
+    // by the letter's place on the Russian layout.
+    void lettersOfOtherAlphabetsCountByTheirKeys_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<uint>("keycode");
+        QTest::addColumn<uint>("keysym");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("digit"); // empty: no hex digit
+        QTest::newRow("Ф on the A key") << 0x0424 << 38u << 0x6c6u << "ф"
+                                        << "A";
+        QTest::newRow("phonetic layout: А on the A key") << 0x0410 << 38u << 0x6c1u << "а"
+                                                         << "A";
+        QTest::newRow("no keycode: А where the Russian layout has it") << 0x0410 << 0u << 0u << "а"
+                                                                       << "F";
+        QTest::newRow("Й on the Q key") << 0x0419 << 24u << 0x6cau << "й"
+                                        << "";
+        QTest::newRow("Latin F") << int(Qt::Key_F) << 41u << 0x66u << "f"
+                                 << "F";
+        QTest::newRow("Shift alone") << int(Qt::Key_Shift) << 50u << 0xffe1u << ""
+                                     << "";
+        QTest::newRow("Ctrl+C is a command") << int(Qt::Key_C) << 54u << 0x63u << "\x03"
+                                             << "";
+    }
+    void lettersOfOtherAlphabetsCountByTheirKeys() {
+        QFETCH(int, key);
+        QFETCH(uint, keycode);
+        QFETCH(uint, keysym);
+        QFETCH(QString, text);
+        QFETCH(QString, digit);
+        const bool control = text == QLatin1String("\x03");
+        const QKeyEvent event(QEvent::KeyPress, key, control ? Qt::ControlModifier : Qt::NoModifier,
+                              keycode, keysym, control ? 4 : 0, text);
+        const QChar typed = hexDigitOf(&event);
+        QCOMPARE(typed.isNull() ? QString() : QString(typed), digit);
+    }
+
+    // The password fields take digits only, from the main row and the keypad, in both layouts;
+    // a letter key (Latin or Cyrillic) changes nothing.
+    void bothLayoutsTypeDigitFields_data() {
+        QTest::addColumn<int>("layout");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<bool>("ds1995");
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QString>("stored");
+        for (const Layout layout : {Layout::Latin, Layout::Russian}) {
+            const QByteArray name = layout == Layout::Latin ? "Latin: " : "Russian: ";
+            const int l = static_cast<int>(layout);
+            QTest::newRow(name + "MaskEdit1") << l << "MaskEdit1" << 0 << false << "aq39#06\n"
+                                              << "3906";
+            QTest::newRow(name + "MaskEdit7, two digits")
+                << l << "MaskEdit7" << 3 << false << "4Bq#2\n"
+                << "42";
+            QTest::newRow(name + "MaskEdit11, DS1995 form")
+                << l << "MaskEdit11" << 5 << true << "#1C23q4\n"
+                << "1234";
+            QTest::newRow(name + "MaskEdit16") << l << "MaskEdit16" << 6 << false << "0000\n"
+                                               << "0000";
+        }
+    }
+    void bothLayoutsTypeDigitFields() {
+        QFETCH(int, layout);
+        QFETCH(QString, field);
+        QFETCH(int, type);
+        QFETCH(bool, ds1995);
+        QFETCH(QString, script);
+        QFETCH(QString, stored);
+        Window w;
+        QVERIFY(showType(w, type, ds1995));
+        auto* edit = control<MaskEdit>(w, field);
+        QVERIFY(edit);
+        QTest::mouseClick(edit, Qt::LeftButton);
+        QTest::keyClick(edit, Qt::Key_Home);
+        typeOn(static_cast<Layout>(layout), edit, script);
+        const DigitFieldDef& def = *digitField(field.toStdString());
+        QCOMPARE(QString::fromStdString(storedDigitText(w->model(), def)), stored);
+        QCOMPARE(edit->shownText(), stored);
     }
 
     void twoDigitAndTwinFields_data() {
@@ -856,7 +1100,16 @@ private slots:
 
     // ---- Through the window onto the chip and back -----------------------------------------
 
+    // Typed on either keyboard layout: keys, codes and passwords of the Russian layout decode
+    // from the chip exactly as typed.
+    void typedModelSurvivesTheChip_data() {
+        QTest::addColumn<int>("layout");
+        QTest::newRow("Latin layout") << static_cast<int>(Layout::Latin);
+        QTest::newRow("Russian layout") << static_cast<int>(Layout::Russian);
+    }
     void typedModelSurvivesTheChip() {
+        QFETCH(int, layout);
+        const auto keyboard = static_cast<Layout>(layout);
         Window w(emu::Chip{ChipKind::C24C16, std::vector<std::uint8_t>(2048, 0xFF)});
         QVERIFY(showType(w, 9));
         auto* apartments = control<StringGrid>(w, "SGrid1");
@@ -865,12 +1118,12 @@ private slots:
         QTest::mouseClick(w->ToolButton5, Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(w.emulator->readerMode().has_value(), 3000);
         clickCell(apartments, 1, 3);
-        typeScript(apartments, QStringLiteral("1234"));
+        typeOn(keyboard, apartments, QStringLiteral("1234"));
         clickCell(apartments, 2, 1);
-        typeScript(apartments, QStringLiteral("A1B2C3"));
-        typeScript(apartments, QStringLiteral("0f0e0d"));
+        typeOn(keyboard, apartments, QStringLiteral("A1B2C3"));
+        typeOn(keyboard, apartments, QStringLiteral("0f0e0d"));
         clickCell(apartments, 7, 100);
-        typeScript(apartments, QStringLiteral("998877"));
+        typeOn(keyboard, apartments, QStringLiteral("99#8877"));
         clickCell(systemKeys, 1, 2);
         w.emulator->presentKey(emu::KeyReader::TouchMemory, {0x10, 0x20, 0x30});
         QTRY_COMPARE_WITH_TIMEOUT(systemKeys->cell(1, 2), QStringLiteral("30 20 10"), 3000);
@@ -880,7 +1133,8 @@ private slots:
         for (const auto& [name, text] : digits) {
             auto* edit = control<MaskEdit>(w, name);
             QTest::mouseClick(edit, Qt::LeftButton);
-            typeScript(edit, QStringLiteral("<Home>") + QLatin1String(text) + "<Ret>");
+            QTest::keyClick(edit, Qt::Key_Home);
+            typeOn(keyboard, edit, QLatin1String(text) + QLatin1Char('\n'));
         }
         for (const char* name : {"CB2", "CB8"}) {
             auto* box = control<QCheckBox>(w, name);

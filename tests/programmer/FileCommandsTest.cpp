@@ -3,6 +3,7 @@
 #include "FileSizeLimit.h"
 #include "WindowFixture.h"
 
+#include "ChipBackups.h"
 #include "Conversion.h"
 #include "DataFile.h"
 #include "FileIo.h"
@@ -23,6 +24,7 @@
 #include <QToolButton>
 
 #include <cstring>
+#include <functional>
 #include <optional>
 
 namespace okran {
@@ -201,6 +203,60 @@ private slots:
         clickButton(form().ToolButton1);
         QCOMPARE(lastText(), QStringLiteral("First, select the type of doorphone"));
         QVERIFY(form().model() == edited);
+    }
+
+    // New, Open and Restore backup… ask about unsaved data first. Answered No, the data stay the
+    // user's until a model replaces them: a cancelled dialog or a file that cannot be opened
+    // leaves them on screen and modified, so the next type change asks about them again.
+    void noToTheSaveQuestionKeepsTheEditsUntilAModelReplacesThem() {
+        BackupFolder backups(window_->backups.path().toStdString());
+        QCOMPARE(backups.keep(ChipKind::C24C16, ChipImage(2048, 0xFF)), std::string());
+        writeBytes(path("short.okr"), Bytes(100, 0));
+        writeBytes(path("good.okr"), encodeDataFile(filledModel(0)));
+        writeBytes(path("long.bin"), Bytes(2049, 0));
+        struct Case {
+            const char* name;
+            std::function<void()> command;
+            bool replaced;
+        };
+        const Case cases[] = {
+            {"Open, the dialog cancelled", [this] { clickButton(form().ToolButton2); }, false},
+            {"Open, a file of the wrong length", [this] { open(path("short.okr"), kDataFilter); },
+             false},
+            {"Open, an image longer than the chip", [this] { open(path("long.bin"), kRawFilter); },
+             false},
+            {"Restore backup, the dialog cancelled",
+             [this] { clickMenu(form().MFile, form().MFile_RestoreBackup); }, false},
+            {"New with no type selected",
+             [this] {
+                 form().selectType(kNoType);
+                 clickButton(form().ToolButton1);
+                 form().selectType(0);
+             },
+             false},
+            {"Open, a good file", [this] { open(path("good.okr"), kDataFilter); }, true},
+        };
+        for (const Case& c : cases) {
+            newModel(0);
+            form().model().keys[0] = key(1);
+            form().DataModified = true;
+            const ControllerModel edited = form().model();
+            prompts().clear();
+            prompts().answers.enqueue(Answer::No);
+            c.command();
+            QCOMPARE(prompts().shown.value(0).text,
+                     QStringLiteral("Data have been modified. Do you want to save?"));
+            QCOMPARE(form().DataModified, !c.replaced);
+            if (c.replaced) continue;
+            QVERIFY2(form().model() == edited, c.name);
+
+            prompts().clear();
+            prompts().answers.enqueue(Answer::Cancel);
+            test::pickWithKeys(form().CBox2, 0, 2);
+            QCOMPARE(lastText(), QStringLiteral("Data have been modified. Do you want to save?"));
+            QVERIFY2(form().model() == edited, c.name);
+            QCOMPARE(form().CBox2->currentIndex(), 0);
+        }
     }
 
     void openTakesDataFilesAndImagesOfEveryKind() {

@@ -3,9 +3,11 @@
 // bad digits and the empty key; the digits read in the RFID reader's order; a key presented
 // on the emulated reader filling the box; the bar closed with no page and after Esc, and its
 // texts in both languages.
+#include "LayoutKeys.h"
 #include "WindowFixture.h"
 
 #include "ControllerPage.h"
+#include "DataFile.h"
 #include "DigitCoding.h"
 #include "FindBar.h"
 #include "StringGrid.h"
@@ -15,8 +17,11 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QStyleOptionComboBox>
+#include <QTemporaryDir>
 #include <QToolButton>
 
 using namespace okran;
@@ -173,12 +178,18 @@ const FoundCase kFoundCases[] = {
      {{"SGrid11", 1, 1}, {"SGrid12", 1, 28}},
      "A1B2C3",
      FindBar::DigitOrder::Page},
-    {"RFID reader's order",
+    {"RFID reader's order, as the page shows it",
+     0,
+     false,
+     {{"SGrid1", 4, 5}},
+     "A1B2C3",
+     FindBar::DigitOrder::RfidReader},
+    {"Touch Memory reader's order, least significant byte first",
      0,
      false,
      {{"SGrid1", 4, 5}},
      "C3B2A1",
-     FindBar::DigitOrder::RfidReader},
+     FindBar::DigitOrder::TouchMemoryReader},
 };
 
 } // namespace
@@ -253,10 +264,13 @@ private slots:
         QCOMPARE(bar(w)->findAction()->text(), QStringLiteral("Найти ключ…"));
         QCOMPARE(bar(w)->nextButton->text(), QStringLiteral("Далее"));
         QCOMPARE(bar(w)->orderBox->itemText(0), QStringLiteral("как на странице"));
+        QCOMPARE(bar(w)->orderBox->itemText(1), QStringLiteral("как передаёт ТМ"));
+        QCOMPARE(bar(w)->orderBox->itemText(2), QStringLiteral("как передаёт RFID"));
         w->ComboBox1Change(1);
         QCOMPARE(bar(w)->statusLabel->text(), english);
         QCOMPARE(bar(w)->findAction()->text(), QStringLiteral("Find key…"));
-        QCOMPARE(bar(w)->orderBox->itemText(1), QStringLiteral("as RFID reads it"));
+        QCOMPARE(bar(w)->orderBox->itemText(1), QStringLiteral("as Touch Memory sends it"));
+        QCOMPARE(bar(w)->orderBox->itemText(2), QStringLiteral("as RFID sends it"));
     }
 
     void whatTheBarSaysInstead_data() {
@@ -266,7 +280,7 @@ private slots:
         QTest::addColumn<QString>("english");
         QTest::addColumn<QString>("russian");
         const int page = static_cast<int>(FindBar::DigitOrder::Page);
-        const int rfid = static_cast<int>(FindBar::DigitOrder::RfidReader);
+        const int tm = static_cast<int>(FindBar::DigitOrder::TouchMemoryReader);
         const QString notHere = QStringLiteral("The key is not on this page");
         const QString notHereRu = QStringLiteral("Ключа нет на этой странице");
         const QString bad = QStringLiteral("Type six hexadecimal digits, for example 0A 1B 2C");
@@ -274,8 +288,16 @@ private slots:
         const auto notFound = static_cast<int>(FindBar::Status::NotFound);
         const auto badDigits = static_cast<int>(FindBar::Status::BadDigits);
         QTest::newRow("another key") << "A1B2C4" << page << notFound << notHere << notHereRu;
-        QTest::newRow("the page's digits read as RFID")
-            << "A1B2C3" << rfid << notFound << notHere << notHereRu;
+        QTest::newRow("the page's digits read as Touch Memory sends them")
+            << "A1B2C3" << tm << static_cast<int>(FindBar::Status::FoundReversed)
+            << "The key is not on this page; found with its bytes reversed: A1 B2 C3"
+            << "Ключа нет на этой странице; найден с обратным порядком байтов: A1 B2 C3";
+        QTest::newRow("the page's digits reversed")
+            << "C3B2A1" << page << static_cast<int>(FindBar::Status::FoundReversed)
+            << "The key is not on this page; found with its bytes reversed: A1 B2 C3"
+            << "Ключа нет на этой странице; найден с обратным порядком байтов: A1 B2 C3";
+        QTest::newRow("a key that reads the same both ways")
+            << "A1B2A1" << page << notFound << notHere << notHereRu;
         QTest::newRow("the slot the page does not show")
             << "0F0E0D" << page << static_cast<int>(FindBar::Status::NotOnPage)
             << "The key is in a slot this page does not show"
@@ -423,6 +445,138 @@ private slots:
         w.emulator->presentKey(kind, {0x0A, 0x0B, 0x0C});
         QTRY_COMPARE_WITH_TIMEOUT(int(w->model().keyCount), 3, 3000);
         QTest::mouseClick(button, Qt::LeftButton);
+        QVERIFY(w.prompts.shown.isEmpty());
+    }
+
+    // What the bar said was about the page it was said on; the next page starts silent.
+    void theStatusGoesWithItsPage() {
+        Window w;
+        QVERIFY(showWithKey(w, 0, false, {{"SGrid1", 2, 1}}));
+        QVERIFY(openBar(w));
+        search(QStringLiteral("A1B2C3"));
+        QCOMPARE(bar(w)->status(), FindBar::Status::Found);
+        w->DataModified = false;
+        pickWithKeys(w->CBox2, 0, 2);
+        clickMenuItem(w->MFile, w->MFile_New);
+        QVERIFY(openBar(w));
+        QCOMPARE(bar(w)->status(), FindBar::Status::None);
+        QCOMPARE(bar(w)->statusLabel->text(), QString());
+    }
+
+    // Each time the bar opens it reads the digits as the page shows them, so "not on this
+    // page" never silently means "not in the order chosen last time".
+    void theBarOpensOnThePagesOrder() {
+        Window w;
+        QVERIFY(showWithKey(w, 0, false, {{"SGrid1", 2, 1}}));
+        QVERIFY(openBar(w));
+        bar(w)->orderBox->setCurrentIndex(static_cast<int>(FindBar::DigitOrder::TouchMemoryReader));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QVERIFY(openBar(w));
+        QCOMPARE(bar(w)->orderBox->currentIndex(), static_cast<int>(FindBar::DigitOrder::Page));
+        search(QStringLiteral("A1B2C3"));
+        QCOMPARE(bar(w)->status(), FindBar::Status::Found);
+    }
+
+    // On the Russian layout the box takes the hex letters by their keys, as the tables do.
+    void theBoxTakesKeysTypedOnTheRussianLayout() {
+        Window w;
+        QVERIFY(showWithKey(w, 0, false, {{"SGrid1", 3, 4}}));
+        QVERIFY(openBar(w));
+        typeOn(Layout::Russian, bar(w)->keyBox, QStringLiteral("a1B2c3\n"));
+        QCOMPARE(bar(w)->keyBox->text(), QStringLiteral("A1B2C3"));
+        QCOMPARE(selected(w, "SGrid1"), QStringLiteral("SGrid1 3,4"));
+    }
+
+    // The order list is as wide as its longest entry in the language shown, whichever language
+    // the bar was first shown in.
+    void theOrderNamesFitInBothLanguages() {
+        storeLanguage(0); // first shown with the Russian names
+        Window w;
+        QVERIFY(showWithKey(w, 0, false, {}));
+        QVERIFY(openBar(w));
+        QComboBox* box = bar(w)->orderBox;
+        const auto fits = [box] {
+            QStyleOptionComboBox option;
+            option.initFrom(box);
+            option.subControls = QStyle::SC_All;
+            option.frame = true;
+            const QRect field = box->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                             QStyle::SC_ComboBoxEditField, box);
+            for (int i = 0; i < box->count(); ++i)
+                if (box->fontMetrics().horizontalAdvance(box->itemText(i)) > field.width())
+                    return false;
+            return true;
+        };
+        for (const int language : {1, 0, 1}) {
+            w->ComboBox1Change(language);
+            QTRY_VERIFY2_WITH_TIMEOUT(fits(), qPrintable(box->itemText(1)), 2000);
+        }
+    }
+
+    // A key presented on each reader is found with its bytes typed as the reader sent them,
+    // in the bar and by okran find on the saved file; in the other reader's order the bar and
+    // okran say it was found with its bytes reversed.
+    void aPresentedKeyIsFoundAsItsReaderSentIt_data() {
+        QTest::addColumn<QString>("reader");
+        QTest::addColumn<QString>("shown"); // the page's text of the key presented as 55 66 77
+        QTest::newRow("Touch Memory") << "ToolButton5"
+                                      << "77 66 55";
+        QTest::newRow("RFID") << "ToolButton6"
+                              << "55 66 77";
+    }
+    void aPresentedKeyIsFoundAsItsReaderSentIt() {
+        QFETCH(QString, reader);
+        QFETCH(QString, shown);
+        const bool touchMemory = reader == QLatin1String("ToolButton5");
+        Window w;
+        QVERIFY(showWithKey(w, 0, false, {}));
+        auto* grid = w->activePage()->findChild<StringGrid*>(QStringLiteral("SGrid1"));
+        grid->setCurrent(2, 1);
+        auto* button = w->findChild<QToolButton*>(reader);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(w.emulator->readerMode().has_value(), 3000);
+        w.emulator->presentKey(touchMemory ? emu::KeyReader::TouchMemory : emu::KeyReader::Rfid,
+                               {0x55, 0x66, 0x77});
+        QTRY_COMPARE_WITH_TIMEOUT(grid->cell(2, 1), shown, 3000);
+        QTest::mouseClick(button, Qt::LeftButton);
+
+        const auto own =
+            touchMemory ? FindBar::DigitOrder::TouchMemoryReader : FindBar::DigitOrder::RfidReader;
+        const auto other =
+            touchMemory ? FindBar::DigitOrder::RfidReader : FindBar::DigitOrder::TouchMemoryReader;
+        QVERIFY(openBar(w));
+        bar(w)->orderBox->setCurrentIndex(static_cast<int>(own));
+        search(QStringLiteral("55 66 77"));
+        QCOMPARE(bar(w)->status(), FindBar::Status::Found);
+        QCOMPARE(selected(w, "SGrid1"), QStringLiteral("SGrid1 2,1"));
+        bar(w)->orderBox->setCurrentIndex(static_cast<int>(other));
+        search(QStringLiteral("55 66 77"));
+        QCOMPARE(bar(w)->status(), FindBar::Status::FoundReversed);
+        QVERIFY(bar(w)->statusLabel->text().endsWith(shown));
+
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("house.okr"));
+        QVERIFY(saveDataFile(file.toStdString(), w->model()));
+        const auto find = [&file](const QStringList& reader, int exitCode) {
+            QProcess okran;
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+            okran.setProcessEnvironment(environment);
+            okran.start(QStringLiteral(OKRAN_CLI_PROGRAM),
+                        QStringList{"find"} + reader + QStringList{"55 66 77", file});
+            if (!okran.waitForFinished(30000)) return QStringLiteral("okran did not finish");
+            if (okran.exitCode() != exitCode)
+                return QStringLiteral("exit %1: %2")
+                    .arg(okran.exitCode())
+                    .arg(QString::fromUtf8(okran.readAllStandardError()));
+            return QString::fromUtf8(okran.readAllStandardOutput() + okran.readAllStandardError());
+        };
+        const QStringList ownReader{"--reader", touchMemory ? "tm" : "rfid"};
+        const QStringList otherReader{"--reader", touchMemory ? "rfid" : "tm"};
+        QCOMPARE(find(ownReader, 0), file + QStringLiteral(": SGrid1, N ap. 0, key 1, keys[0]\n"));
+        QCOMPARE(find(otherReader, 1), QStringLiteral("okran: found with its bytes reversed: ") +
+                                           shown + QStringLiteral(", ") + file +
+                                           QStringLiteral(": SGrid1, N ap. 0, key 1, keys[0]\n"));
         QVERIFY(w.prompts.shown.isEmpty());
     }
 };
