@@ -156,14 +156,15 @@ int runFind(const Arguments& args) {
 
     // A key typed in the other reader's order is the commonest slip: name where it would be.
     const KeyCode reversed = withBytesReversed(*key);
-    if (reversed != *key) {
-        for (const std::string& place : placesOf(reversed))
-            std::cerr << "okran: "
-                      << inUserLanguage("found with its bytes reversed: ",
-                                        "найден с обратным порядком байтов: ")
-                      << formatKeyText(reversed) << ", " << place << "\n";
-    }
-    std::cerr << "okran: "
+    const std::vector<std::string> reversedPlaces =
+        reversed != *key ? placesOf(reversed) : std::vector<std::string>{};
+    for (const std::string& place : reversedPlaces)
+        std::cerr << "okran: "
+                  << inUserLanguage("found with its bytes reversed: ",
+                                    "найден с обратным порядком байтов: ")
+                  << formatKeyText(reversed) << ", " << place << "\n";
+    if (reversedPlaces.empty())
+        std::cerr << "okran: "
               << (language() == 0 ? "ключа " + keyText + " нет ни в одном из файлов"
                                   : "the key " + keyText + " is in none of the files")
               << "\n";

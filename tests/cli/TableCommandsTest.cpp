@@ -121,7 +121,8 @@ TEST_F(TableCommands, FindListsEveryPlaceAndExitsOneWhenNowhere) {
         "keys[13]\n";
     EXPECT_EQ(run({"find", "--reader", "tm", "ABCDEF", "house.okr"}).err, reversed);
     EXPECT_EQ(run({"find", "EFCDAB", "house.okr"}).err, reversed);
-    EXPECT_EQ(run({"find", "123456", "house.okr"}).err, "");
+    EXPECT_EQ(run({"find", "123456", "house.okr"}).err,
+              "okran: the key 123456 is in none of the files\n");
 }
 
 TEST_F(TableCommands, FindSpeaksRussianUnderARussianLocale) {
