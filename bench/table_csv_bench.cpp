@@ -3,9 +3,9 @@
 // table again and again, each repeat refused as given twice). Each file goes through
 // `okran import --csv` once per run, in a process of its own, so its wall time and its peak
 // memory (the process's maximum resident set) are its own; the library's import is timed too.
-// Fails when an import takes two seconds or more, or its process grows past five times the
-// file over the program's own size. Run by hand: build/bench/table_csv_bench [RUNS] (3 by
-// default).
+// Fails when an import takes two seconds or more, or its process grows past its read buffer
+// and three times the file over the program's own size. Run by hand: build/bench/table_csv_bench
+// [RUNS] (3 by default).
 
 #include "TempFolder.h"
 
@@ -13,6 +13,7 @@
 #include "FileIo.h"
 #include "tables/TableCsv.h"
 
+#include <malloc.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -34,11 +35,14 @@ using namespace okran;
 using Seconds = std::chrono::duration<double>;
 
 constexpr double kLimitSeconds = 2.0;
-constexpr double kMemoryPerFileByte = 5.0;
+// okran reads the file into a buffer as large as the limit, whatever the file's size.
+constexpr double kReadBufferMiB = 16.0;
+constexpr double kMemoryPerFileByte = 3.0;
 
+// A file's name and the way to make its text, so that only one is held at a time.
 struct CsvFile {
     const char* name;
-    std::string text;
+    std::string (*text)();
 };
 
 // A whole type-0 table with every key and code set, repeated up to `bytes`.
@@ -57,17 +61,19 @@ std::string repeatedTable(std::size_t bytes) {
     return text;
 }
 
-std::vector<CsvFile> files() {
-    std::string lines;
-    for (int i = 0; i < 1000000; ++i)
-        lines += "x\n";
-    return {
-        {"16 MiB of commas", std::string(kMaxTableCsvBytes, ',')},
-        {"10^6 bad lines", lines},
-        {"a quoted cell of 16 MiB", "\"" + std::string(kMaxTableCsvBytes - 2, 'A') + "\""},
-        {"16 MiB of table lines", repeatedTable(kMaxTableCsvBytes)},
-    };
-}
+const CsvFile kFiles[] = {
+    {"16 MiB of commas", [] { return std::string(kMaxTableCsvBytes, ','); }},
+    {"10^6 bad lines",
+     [] {
+         std::string lines;
+         for (int i = 0; i < 1000000; ++i)
+             lines += "x\n";
+         return lines;
+     }},
+    {"a quoted cell of 16 MiB",
+     [] { return "\"" + std::string(kMaxTableCsvBytes - 2, 'A') + "\""; }},
+    {"16 MiB of table lines", [] { return repeatedTable(kMaxTableCsvBytes); }},
+};
 
 struct ProgramRun {
     bool ran = false;
@@ -76,7 +82,9 @@ struct ProgramRun {
     double peakMiB = 0;
 };
 
-// `okran ARGS...` with its output thrown away, its time and peak memory measured.
+// `okran ARGS...` with its output thrown away, its time and peak memory measured. The child
+// starts as a copy of this process, whose size counts in its peak until it runs okran: this
+// process holds no file's text while it waits.
 ProgramRun runOkran(std::vector<std::string> args) {
     args.insert(args.begin(), OKRAN_PROGRAM);
     std::vector<char*> argv;
@@ -108,6 +116,10 @@ ProgramRun runOkran(std::vector<std::string> args) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // Large blocks from the system and back to it when freed, so that the texts made here do
+    // not stay in this process and count in the programs' peaks.
+    mallopt(M_MMAP_THRESHOLD, 1 << 17);
+    mallopt(M_TRIM_THRESHOLD, 1 << 17);
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
     const bench::TempFolder temp("table-csv-bench");
     if (temp.path().empty()) return 1;
@@ -122,22 +134,16 @@ int main(int argc, char** argv) {
     std::printf("okran --help: peak %.1f MiB\n", help.peakMiB);
 
     bool ok = true;
-    for (const CsvFile& file : files()) {
+    for (const CsvFile& file : kFiles) {
         const std::string path = temp.path() + "/in.csv";
-        if (!writeFileReplacing(path, reinterpret_cast<const std::uint8_t*>(file.text.data()),
-                                file.text.size())
-                 .empty())
-            return 1;
-        const double fileMiB = static_cast<double>(file.text.size()) / (1 << 20);
-
-        double library = -1;
-        int refused = 0;
-        for (int i = 0; i < runs; ++i) {
-            const auto start = std::chrono::steady_clock::now();
-            refused =
-                importTableCsv(file.text, blank, 0, false, TableImportMode::Merge).refusedCount;
-            const double seconds = Seconds(std::chrono::steady_clock::now() - start).count();
-            library = library < 0 ? seconds : std::min(library, seconds);
+        double fileMiB = 0;
+        {
+            const std::string text = file.text();
+            if (!writeFileReplacing(path, reinterpret_cast<const std::uint8_t*>(text.data()),
+                                    text.size())
+                     .empty())
+                return 1;
+            fileMiB = static_cast<double>(text.size()) / (1 << 20);
         }
 
         double worst = 0, peak = 0;
@@ -151,6 +157,21 @@ int main(int argc, char** argv) {
             worst = std::max(worst, run.seconds);
             peak = std::max(peak, run.peakMiB);
         }
+
+        // The library after the program: what it leaves in this process's heap would count
+        // in the next program's peak.
+        const FileRead read = readFileStart(path, kMaxTableCsvBytes);
+        const std::string_view text(reinterpret_cast<const char*>(read.bytes.data()),
+                                    read.bytes.size());
+        double library = -1;
+        int refused = 0;
+        for (int i = 0; i < runs; ++i) {
+            const auto start = std::chrono::steady_clock::now();
+            refused = importTableCsv(text, blank, 0, false, TableImportMode::Merge).refusedCount;
+            const double seconds = Seconds(std::chrono::steady_clock::now() - start).count();
+            library = library < 0 ? seconds : std::min(library, seconds);
+        }
+
         std::printf("%-26s %6.1f MiB, %7d refused: library %.3f s; okran import slowest %.3f s, "
                     "peak %.1f MiB\n",
                     file.name, fileMiB, refused, library, worst, peak);
@@ -159,9 +180,11 @@ int main(int argc, char** argv) {
                         kLimitSeconds);
             ok = false;
         }
-        if (peak - help.peakMiB > kMemoryPerFileByte * fileMiB) {
-            std::printf("FAILED: %s grew okran by %.1f MiB, more than %.0f times the file\n",
-                        file.name, peak - help.peakMiB, kMemoryPerFileByte);
+        const double grown = peak - help.peakMiB;
+        if (grown > kReadBufferMiB + kMemoryPerFileByte * fileMiB) {
+            std::printf("FAILED: %s grew okran by %.1f MiB, more than its read buffer and %.0f "
+                        "times the file\n",
+                        file.name, grown, kMemoryPerFileByte);
             ok = false;
         }
     }
