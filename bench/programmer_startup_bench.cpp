@@ -26,6 +26,9 @@ double millisecondsSince(Clock::time_point start) {
 class NoPrompts : public okran::Prompts {
 public:
     Answer ask(const QString&, const QString&, Icon, Buttons) override { return Answer::Cancel; }
+    int choose(const QString&, const QString&, Icon, const QStringList& choices) override {
+        return static_cast<int>(choices.size()) - 1;
+    }
     FileChoice openFile(const FileDialog&) override { return {}; }
     FileChoice saveFile(const FileDialog&) override { return {}; }
 };

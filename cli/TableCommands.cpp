@@ -355,7 +355,8 @@ int runExport(const Arguments& args) {
 }
 
 int runImport(const Arguments& args) {
-    const ParsedArgs parsed(args, {{"--csv", false}, {"--ds1995", false}, {"--skip-bad", false}});
+    const ParsedArgs parsed(
+        args, {{"--csv", false}, {"--ds1995", false}, {"--skip-bad", false}, {"--replace", false}});
     requireCsv(parsed);
     parsed.expectPositionals(3);
     const std::string& csvPath = parsed.positionals()[0];
@@ -364,20 +365,29 @@ int runImport(const Arguments& args) {
     if (csv.longer)
         throw Failure(csvPath + ": larger than " + std::to_string(kMaxTableCsvBytes) +
                       " bytes; no key table is that long");
-    TypedModel target = typedModel(parsed.positionals()[1]);
+    const TypedModel target = typedModel(parsed.positionals()[1]);
     const bool skipBad = parsed.has("--skip-bad");
     const TableImport result = importTableCsv(
         std::string_view(reinterpret_cast<const char*>(csv.bytes.data()), csv.bytes.size()),
-        target.model, target.type, parsed.has("--ds1995"), skipBad);
+        target.model, target.type, parsed.has("--ds1995"),
+        parsed.has("--replace") ? TableImportMode::Replace : TableImportMode::Merge);
     const int lang = language();
     for (const RefusedLine& refused : result.refused)
         std::cerr << csvPath << ":" << refused.line << ": " << refused.reason.in(lang) << "\n";
-    if (!result.refused.empty() && !skipBad)
+    const int unlisted = result.refusedCount - static_cast<int>(result.refused.size());
+    if (unlisted > 0)
+        std::cerr << csvPath << ": " << inUserLanguage("… and ", "… и ещё ") << unlisted
+                  << inUserLanguage(" more line(s) refused", " строк(и) отклонено") << "\n";
+    if (result.refusedCount > 0 && !skipBad)
         throw Failure(std::string(inUserLanguage("nothing was written: ", "ничего не записано: ")) +
-                      std::to_string(result.refused.size()) +
+                      std::to_string(result.refusedCount) +
                       inUserLanguage(" line(s) refused (--skip-bad leaves them out)",
-                                     " строк(и) отклонено (--skip-bad пропускает их)"));
-    writeModelFile(parsed.positionals()[2], target.model);
+                           " строк(и) отклонено (--skip-bad пропускает их)"));
+    writeModelFile(parsed.positionals()[2], result.model);
+    std::cout << inUserLanguage("rows changed: ", "изменено строк: ") << result.change.rowsChanged
+              << inUserLanguage(", keys added: ", ", добавлено ключей: ") << result.change.keysAdded
+              << inUserLanguage(", keys removed: ", ", удалено ключей: ") << result.change.keysRemoved
+              << "\n";
     return kExitSuccess;
 }
 

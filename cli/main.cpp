@@ -49,9 +49,10 @@ const Command kCommands[] = {
      runDiff},
     {"export", "--csv [--lang en|ru] [--ds1995] MODEL.okr OUT.csv",
      "write the page's key table as a spreadsheet: number, code, keys (UTF-8)", runExport},
-    {"import", "--csv [--skip-bad] [--ds1995] IN.csv MODEL.okr OUT.okr",
-     "fill the key table of the data file's type from a spreadsheet; nothing is written when a "
-     "line is refused, unless --skip-bad",
+    {"import", "--csv [--replace] [--skip-bad] [--ds1995] IN.csv MODEL.okr OUT.okr",
+     "set the rows of the data file's key table that a spreadsheet's lines name, the others "
+     "kept (--replace: emptied); prints the rows changed and the keys added and removed; "
+     "nothing is written when a line is refused, unless --skip-bad",
      runImport},
     {"read", "--chip K OUT.bin", "read a chip through the adapter into an image", runRead},
     {"write", "--chip K [--no-verify] [--no-backup] IN.bin",

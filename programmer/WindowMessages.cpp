@@ -35,10 +35,12 @@ const Message kWindowMessages[] = {
     {"window.csv-too-large", "Файл больше {} байт: это не таблица ключей.",
      "The file is larger than {} bytes: it is no key table.", "Ошибка", "Error",
      MessageIcon::Error},
-    {"window.csv-lines-refused",
-     "Отклонено строк файла: {}\n{2}\nИмпортировать только остальные строки?",
-     "Lines of the file refused: {}\n{2}\nImport the other lines only?", "Импорт", "Import",
-     MessageIcon::Question},
+    {"window.csv-import-question",
+     "{}{2}«Объединить» меняет только строки, названные в файле; «Заменить таблицу» ещё и "
+     "очищает все остальные.",
+     "{}{2}Merge changes only the rows the file names; Replace the table also empties all the "
+     "others.",
+     "Импорт", "Import", MessageIcon::Question},
     {"window.csv-nothing-imported", "Отклонено строк файла: {}\n{2}\nНичего не импортировано.",
      "Lines of the file refused: {}\n{2}\nNothing was imported.", "Импорт", "Import",
      MessageIcon::Error},

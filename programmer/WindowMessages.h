@@ -17,7 +17,7 @@ enum class WindowMessage {
     BackupOfOtherChip,  // a backup of chip {} chosen for a type kept on chip {2}
     NoKeyTable,         // CSV export or import of a page without a key table
     CsvTooLarge,        // a file too large for any key table; {} = the limit in bytes
-    CsvLinesRefused,    // Yes / No: {} refused lines, {2} the first of them; import the rest?
+    CsvImportQuestion,  // merge / replace / cancel: {} the refused lines, {2} what each changes
     CsvNothingImported, // {} refused lines, {2} the first of them, and no good line
 };
 

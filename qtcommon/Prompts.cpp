@@ -4,6 +4,7 @@
 
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QRegularExpression>
 
 #include <cstdio>
@@ -115,6 +116,29 @@ Prompts::Answer DialogPrompts::ask(const QString& caption, const QString& text, 
     QMessageBox box(boxIcon(icon), caption, text, boxButtons(buttons), parent_);
     const int pressed = box.exec();
     return fromButton(interruptRequested() ? QMessageBox::NoButton : pressed, buttons);
+}
+
+int DialogPrompts::choose(const QString& caption, const QString& text, Icon icon,
+                          const QStringList& choices) {
+    const int cancel = static_cast<int>(choices.size()) - 1;
+    if (interruptRequested()) {
+        const QByteArray line =
+            (caption.isEmpty() ? text : caption + QStringLiteral(": ") + text).toUtf8();
+        std::fprintf(stderr, "%s\n", line.constData());
+        return cancel;
+    }
+    QMessageBox box(boxIcon(icon), caption, text, QMessageBox::NoButton, parent_);
+    QList<QAbstractButton*> buttons;
+    for (int i = 0; i < choices.size(); ++i)
+        buttons << box.addButton(choices[i],
+                                 i == cancel ? QMessageBox::RejectRole : QMessageBox::AcceptRole);
+    if (!buttons.isEmpty()) {
+        box.setDefaultButton(qobject_cast<QPushButton*>(buttons.front()));
+        box.setEscapeButton(buttons.back());
+    }
+    box.exec();
+    const int pressed = static_cast<int>(buttons.indexOf(box.clickedButton()));
+    return interruptRequested() || pressed < 0 ? cancel : pressed;
 }
 
 Prompts::FileChoice DialogPrompts::openFile(const FileDialog& dialog) {

@@ -43,6 +43,10 @@ public:
     // A modal message box; returns the button pressed (Cancel or No when it was closed
     // another way, whichever the buttons offer last).
     virtual Answer ask(const QString& caption, const QString& text, Icon icon, Buttons buttons) = 0;
+    // A message box whose buttons are `choices`, in order, the last one cancelling; returns the
+    // index of the button pressed (the last one when the box was closed another way).
+    virtual int choose(const QString& caption, const QString& text, Icon icon,
+                       const QStringList& choices) = 0;
     virtual FileChoice openFile(const FileDialog& dialog) = 0;
     virtual FileChoice saveFile(const FileDialog& dialog) = 0;
 
@@ -66,6 +70,8 @@ public:
     void setParent(QWidget* parent) { parent_ = parent; }
 
     Answer ask(const QString& caption, const QString& text, Icon icon, Buttons buttons) override;
+    int choose(const QString& caption, const QString& text, Icon icon,
+               const QStringList& choices) override;
     FileChoice openFile(const FileDialog& dialog) override;
     FileChoice saveFile(const FileDialog& dialog) override;
 

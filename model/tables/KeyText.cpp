@@ -67,12 +67,16 @@ KeyCode withBytesReversed(const KeyCode& key) {
 
 std::optional<DigitWord> parseCodeText(std::string_view text) {
     text = trimmed(text);
-    if (text.size() != 4) return std::nullopt;
+    if (text.empty() || text.size() > 4) return std::nullopt;
+    bool decimal = true;
     DigitWord code = 0;
     for (char c : text) {
-        if (c < '0' || c > '9') return std::nullopt;
-        code = static_cast<DigitWord>((code << 4) | (c - '0'));
+        const int digit = hexDigit(c);
+        if (digit < 0) return std::nullopt;
+        decimal = decimal && digit < 10;
+        code = static_cast<DigitWord>((code << 4) | digit);
     }
+    if (!decimal && text.size() != 4) return std::nullopt;
     return code;
 }
 

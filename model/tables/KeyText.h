@@ -24,8 +24,9 @@ std::optional<KeyCode> parseKeyText(std::string_view text, KeyByteOrder reader);
 // The key with its three bytes the other way round: what a key typed in the wrong order is.
 KeyCode withBytesReversed(const KeyCode& key);
 
-// Four decimal digits, blanks around them allowed, as the code whose "%04X" text they are.
-// nullopt for any other text.
+// A code as its "%04X" text, blanks around it allowed: four decimal digits, or fewer, as a
+// spreadsheet leaves "0123" (read as 0123), or four hexadecimal digits, as the page shows a code
+// whose stored nibbles are no digits (a damaged chip's "1E10"). nullopt for any other text.
 std::optional<DigitWord> parseCodeText(std::string_view text);
 
 // Blanks at both ends removed.

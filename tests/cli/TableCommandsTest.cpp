@@ -5,6 +5,7 @@
 #include "DataFile.h"
 #include "FileIo.h"
 #include "Layouts.h"
+#include "tables/TableCsv.h"
 
 #include <gtest/gtest.h>
 
@@ -266,6 +267,190 @@ TEST_F(TableCommands, ImportWritesNothingWhenALineIsRefusedUnlessToldToSkipIt) {
     writeModel("unknown.okr", unknown);
     EXPECT_EQ(run({"export", "--csv", "unknown.okr", "u.csv"}).exitCode, 1);
     EXPECT_FALSE(exists("u.csv"));
+}
+
+constexpr const char* kHeader16 = "N ap.,ind. code,key 1,key 2,key 3,key 4,key 5,key 6\r\n";
+const KeyCode kC = KeyCode::fromMemory(0xC3, 0xC2, 0xC1); // C1 C2 C3
+
+// A house of type 0: AB CD EF in apartment 0, 12 34 56 and code 3333 in apartment 3.
+ControllerModel house() {
+    ControllerModel model = modelOf(0);
+    model.keys[0] = kA;
+    model.keys[18] = kB;
+    model.individualCodes[3] = 0x3333;
+    return model;
+}
+
+// A spreadsheet of one apartment changes that apartment; the others keep their keys and codes
+// unless told --replace. A refused line, left out with --skip-bad, leaves its apartment as it was.
+TEST_F(TableCommands, ImportChangesOnlyTheRowsTheFileNames) {
+    writeModel("house.okr", house());
+    writeText("one.csv", std::string(kHeader16) + "7,4321,C1C2C3,,,,,\r\n");
+    writeText("bad.csv", std::string(kHeader16) + "7,4321,C1C2C3,,,,,\r\n3,,C1C2C4,XY,,,,\r\n");
+    struct Case {
+        const char* name;
+        Args args;
+        std::string out;
+        std::vector<std::pair<int, KeyCode>> keys;
+        std::vector<std::pair<int, DigitWord>> codes;
+    };
+    const Case cases[] = {
+        {"merge",
+         {"import", "--csv", "one.csv", "house.okr", "out.okr"},
+         "rows changed: 1, keys added: 1, keys removed: 0\n",
+         {{0, kA}, {18, kB}, {42, kC}},
+         {{3, 0x3333}, {7, 0x4321}}},
+        {"replace",
+         {"import", "--csv", "--replace", "one.csv", "house.okr", "out.okr"},
+         "rows changed: 3, keys added: 1, keys removed: 2\n",
+         {{42, kC}},
+         {{7, 0x4321}}},
+        {"a refused line left out",
+         {"import", "--csv", "--skip-bad", "bad.csv", "house.okr", "out.okr"},
+         "rows changed: 1, keys added: 1, keys removed: 0\n",
+         {{0, kA}, {18, kB}, {42, kC}},
+         {{3, 0x3333}, {7, 0x4321}}},
+    };
+    for (const Case& c : cases) {
+        const auto result = run(c.args);
+        ASSERT_EQ(result.exitCode, 0) << c.name << "\n" << result.err;
+        EXPECT_EQ(result.out, c.out) << c.name;
+        const ControllerModel out = readModel("out.okr");
+        std::vector<std::pair<int, KeyCode>> keys;
+        for (int slot = 0; slot < kKeySlots; ++slot)
+            if (!out.keys[slot].isEmpty()) keys.push_back({slot, out.keys[slot]});
+        EXPECT_EQ(keys, c.keys) << c.name;
+        std::vector<std::pair<int, DigitWord>> codes;
+        for (int row = 0; row < kCodeSlots; ++row)
+            if (out.individualCodes[row] != kEmptyDigitWord)
+                codes.push_back({row, out.individualCodes[row]});
+        EXPECT_EQ(codes, c.codes) << c.name;
+    }
+    EXPECT_EQ(
+        run({"import", "--csv", "--replace", "one.csv", "house.okr", "ru.okr"}, "ru_RU.UTF-8").out,
+        "изменено строк: 3, добавлено ключей: 1, удалено ключей: 2\n");
+}
+
+// Only the header the export writes, in either language, is taken as one; any other first
+// line is a line of the table, refused by its number when it is no row.
+TEST_F(TableCommands, ImportTakesOnlyTheExportsHeaderAsAHeader) {
+    writeModel("blank.okr", modelOf(0));
+    const std::string row = "5,1234,ABCDEF,,,,,\r\n";
+    struct Case {
+        const char* name;
+        std::string csv;
+        int exitCode;
+        std::string err;
+    };
+    const Case cases[] = {
+        {"the English header", kHeader16 + row, 0, ""},
+        {"the Russian header", "№ кв.,инд. код,ключ 1,ключ 2,ключ 3,ключ 4,ключ 5,ключ 6\r\n" + row,
+         0, ""},
+        {"no header", row, 0, ""},
+        {"a header of one's own", "Apartment,Code,K1,K2,K3,K4,K5,K6\r\n" + row, 1,
+         "in.csv:1: the table has no row Apartment\n"},
+        {"a line whose number is no number", "x,,123456,,,,,\r\n" + row, 1,
+         "in.csv:1: the table has no row x\n"},
+        {"another table's header", "N,key,key,key,key,key\r\n" + row, 1,
+         "in.csv:1: the line has 6 cells; the table has 8 columns\n"},
+    };
+    for (const Case& c : cases) {
+        writeText("in.csv", c.csv);
+        std::filesystem::remove(path("out.okr"));
+        const auto result = run({"import", "--csv", "in.csv", "blank.okr", "out.okr"});
+        EXPECT_EQ(result.exitCode, c.exitCode) << c.name << "\n" << result.err;
+        EXPECT_EQ(result.err.substr(0, c.err.size()), c.err) << c.name;
+        EXPECT_EQ(exists("out.okr"), c.exitCode == 0) << c.name;
+        if (c.exitCode == 0) {
+            EXPECT_EQ(readModel("out.okr").keys[30], kA) << c.name;
+        }
+    }
+}
+
+// Every type's table, damaged as a chip or a file can be, goes out and back byte for byte: a
+// code whose nibbles are no digits, a key stored twice, slots whose fourth byte is not 0xFF.
+// A code a spreadsheet has cut to 123 comes back as 0123.
+TEST_F(TableCommands, ExportThenImportIsExactForDamagedModels) {
+    struct Form {
+        ControllerType type;
+        bool ds1995;
+    };
+    const Form forms[] = {{0, false}, {1, false}, {2, false}, {3, false}, {4, false}, {5, false},
+                          {5, true},  {6, false}, {7, false}, {8, false}, {9, false}};
+    for (const Form& form : forms) {
+        const std::string name = std::to_string(form.type) + (form.ds1995 ? " DS1995" : "");
+        ControllerModel model = modelOf(form.type);
+        model.keys[0] = kA;
+        model.keys[2] = kA;
+        model.keys[3].bytes[3] = 0x00;
+        model.keys[4] = KeyCode{{0x11, 0x22, 0x33, 0x44}};
+        model.individualCodes[0] = 0x1E10;
+        model.individualCodes[1] = 0xA0B0;
+        writeModel("damaged.okr", model);
+        Args exportArgs{"export", "--csv", "damaged.okr", "table.csv"};
+        Args importArgs{"import", "--csv", "table.csv", "damaged.okr", "back.okr"};
+        if (form.ds1995) {
+            exportArgs.insert(exportArgs.begin() + 2, "--ds1995");
+            importArgs.insert(importArgs.begin() + 2, "--ds1995");
+        }
+        ASSERT_EQ(run(exportArgs).exitCode, 0) << name;
+        const auto back = run(importArgs);
+        EXPECT_EQ(back.exitCode, 0) << name << "\n" << back.err;
+        EXPECT_EQ(back.out, "rows changed: 0, keys added: 0, keys removed: 0\n") << name;
+        EXPECT_EQ(readText("back.okr"), readText("damaged.okr")) << name;
+    }
+
+    writeModel("blank.okr", modelOf(0));
+    writeText("cut.csv", std::string(kHeader16) + "1,123,,,,,,\r\n2,7,,,,,,\r\n");
+    ASSERT_EQ(run({"import", "--csv", "cut.csv", "blank.okr", "out.okr"}).exitCode, 0);
+    EXPECT_EQ(readModel("out.okr").individualCodes[1], 0x0123);
+    EXPECT_EQ(readModel("out.okr").individualCodes[2], 0x0007);
+}
+
+// A file of a million bad lines gets the first twenty named and the rest counted; a line of
+// sixteen million commas is one refusal.
+TEST_F(TableCommands, ImportNamesTheFirstTwentyRefusedLinesAndCountsTheRest) {
+    writeModel("blank.okr", modelOf(0));
+    std::string lines;
+    for (int i = 0; i < 1000000; ++i)
+        lines += "x\n";
+    writeText("lines.csv", lines);
+    const auto many = run({"import", "--csv", "lines.csv", "blank.okr", "out.okr"});
+    EXPECT_EQ(many.exitCode, 1);
+    std::string expected;
+    for (int line = 1; line <= 20; ++line)
+        expected += "lines.csv:" + std::to_string(line) +
+                    ": the line has 1 cells; the table has 8 columns\n";
+    expected +=
+        "lines.csv: … and 999980 more line(s) refused\n"
+        "okran: nothing was written: 1000000 line(s) refused (--skip-bad leaves them out)\n";
+    EXPECT_EQ(many.err, expected);
+    EXPECT_FALSE(exists("out.okr"));
+
+    writeText("commas.csv", std::string(kMaxTableCsvBytes, ','));
+    const auto commas = run({"import", "--csv", "commas.csv", "blank.okr", "out.okr"});
+    EXPECT_EQ(commas.exitCode, 1);
+    EXPECT_EQ(commas.err.substr(0, commas.err.find('\n') + 1),
+              "commas.csv:1: the line has 16777217 cells; the table has 8 columns\n");
+}
+
+// Nothing of the file reaches the terminal raw: escape sequences, NULs, line breaks, C1
+// controls and bytes that are no UTF-8 come out as \xNN.
+TEST_F(TableCommands, ImportShowsTheFilesControlCharactersEscaped) {
+    writeModel("blank.okr", modelOf(0));
+    writeText("evil.csv", std::string(kHeader16) + "\x1B]0;title\x07,,,,,,,\r\n" + "1,,A" +
+                              std::string(1, '\0') + "B,,,,,\r\n" +
+                              "2,,\"AB\r\nCD\",,,,,\r\n"
+                              "4,,\xC2\x9B"
+                              "2J\xFF,,,,,\r\n");
+    const auto result = run({"import", "--csv", "evil.csv", "blank.okr", "out.okr"});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.err,
+              "evil.csv:2: the table has no row \\x1B]0;title\\x07\n"
+              "evil.csv:3: the key 'A\\x00B' is not six hexadecimal digits\n"
+              "evil.csv:4: the key 'AB\\x0D\\x0ACD' is not six hexadecimal digits\n"
+              "evil.csv:6: the key '\\xC2\\x9B2J\\xFF' is not six hexadecimal digits\n"
+              "okran: nothing was written: 4 line(s) refused (--skip-bad leaves them out)\n");
 }
 
 } // namespace

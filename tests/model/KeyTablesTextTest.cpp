@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <tuple>
 
 namespace okran {
 namespace {
@@ -48,11 +49,15 @@ TEST(KeyText, ReadsSixHexDigitsAsThePageShowsThemOrAsAReaderSendsThem) {
     EXPECT_EQ(withBytesReversed(pageOrder), reversed);
 }
 
-TEST(KeyText, ReadsFourDecimalDigitsAsACode) {
+// Four decimal digits, fewer as a spreadsheet leaves them, or the four hex digits of a damaged
+// code as the page shows it.
+TEST(KeyText, ReadsACodeAsItsPageText) {
     const std::pair<const char*, std::optional<DigitWord>> cases[] = {
-        {"1234", 0x1234},       {" 0000 ", 0x0000},      {"9999", 0x9999},
-        {"123", std::nullopt},  {"12345", std::nullopt}, {"12A4", std::nullopt},
-        {"FFFF", std::nullopt}, {"", std::nullopt},
+        {"1234", 0x1234},        {" 0000 ", 0x0000},     {"9999", 0x9999},
+        {"123", 0x0123},         {"7", 0x0007},          {"1E10", 0x1E10},
+        {"12a4", 0x12A4},        {"FFFF", 0xFFFF},       {"1E1", std::nullopt},
+        {"12345", std::nullopt}, {"12G4", std::nullopt}, {"1 23", std::nullopt},
+        {"-123", std::nullopt},  {"", std::nullopt},
     };
     for (const auto& [text, expected] : cases)
         EXPECT_EQ(parseCodeText(text), expected) << text;
@@ -88,6 +93,7 @@ TEST(Csv, ReadsRecordsWithTheirLineNumbers) {
          0},
         {"quoted empty cell", "\"\"\r\n", {{1, {""}}}, 0},
         {"unclosed quote", "a\r\n\"open,b\r\nc\r\n", {{1, {"a"}}}, 2},
+        {"a CR before a comma stays, one ending the text goes", "a\r,b\r", {{1, {"a\r", "b"}}}, 0},
         {"empty text", "", {}, 0},
     };
     for (const auto& c : cases) {
@@ -99,6 +105,26 @@ TEST(Csv, ReadsRecordsWithTheirLineNumbers) {
             EXPECT_EQ(table.records[i].cells, c.records[i].second) << c.name;
         }
     }
+}
+
+TEST(Csv, KeepsTheFirstCellsOfARecordAndCountsTheRest) {
+    const std::string commas(1 << 20, ',');
+    const std::string text = "a,b,c\r\n" + commas + "\r\n\"x,y\",\"q\nq\",z\r\nlast";
+    CsvReader reader(text, 2);
+    CsvRecord record;
+    const std::vector<std::tuple<int, std::vector<std::string>, std::size_t>> expected{
+        {1, {"a", "b"}, 3},
+        {2, {"", ""}, commas.size() + 1},
+        {3, {"x,y", "q\nq"}, 3},
+        {5, {"last"}, 1}};
+    for (const auto& [line, cells, count] : expected) {
+        ASSERT_TRUE(reader.next(record));
+        EXPECT_EQ(record.line, line);
+        EXPECT_EQ(record.cells, cells);
+        EXPECT_EQ(record.cellCount, count);
+    }
+    EXPECT_FALSE(reader.next(record));
+    EXPECT_EQ(reader.badLine(), 0);
 }
 
 TEST(Csv, ReadsBackWhatItWrites) {

@@ -32,6 +32,11 @@ public:
         std::fprintf(stderr, "unexpected message: %s: %s\n", qPrintable(caption), qPrintable(text));
         return Answer::Cancel;
     }
+    int choose(const QString& caption, const QString& text, Icon icon,
+               const QStringList& choices) override {
+        ask(caption, text, icon, Buttons::Ok);
+        return static_cast<int>(choices.size()) - 1;
+    }
     FileChoice openFile(const FileDialog&) override { return {}; }
     FileChoice saveFile(const FileDialog&) override { return {}; }
 };

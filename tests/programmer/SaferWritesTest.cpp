@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QProcess>
 #include <QStackedWidget>
+#include <QTableWidget>
 #include <QToolButton>
 
 using namespace okran;
@@ -299,8 +300,11 @@ private slots:
         showModelOf(window, 0, newModel(0));
         window->DataModified = false;
         window.prompts.files << Prompts::FileChoice{first, QString()};
+        window.prompts.choices << 0; // Merge
         clickMenuItem(window->MFile, window->MFile_ImportCsv);
-        QCOMPARE(shownTexts(window.prompts), QStringList());
+        QCOMPARE(window.prompts.shown.size(), 1);
+        QVERIFY(window.prompts.shown[0].text.startsWith(
+            "Merge — rows changed: 3, keys added: 2, keys removed: 0\n"));
         QVERIFY(sameTable(window->model(), original));
         QVERIFY(window->DataModified);
 
@@ -337,71 +341,119 @@ private slots:
         QCOMPARE(fileBytes(path), QByteArray("old"));
     }
 
-    // Refused lines are listed and nothing changes unless the user takes the good lines.
-    void importWithRefusedLines_data() {
+    // The import says what merging and what replacing the table would change, and which lines
+    // it refuses, and changes nothing until the user picks one: Merge sets only the rows the
+    // file names (a refused line's row stays as it was), Replace the table empties the others.
+    void importAsksMergeOrReplace_data() {
         QTest::addColumn<QByteArray>("csv");
-        QTest::addColumn<Prompts::Answer>("answer");
+        QTest::addColumn<int>("choice"); // -1: the box closed unanswered
         QTest::addColumn<QString>("message");
-        QTest::addColumn<bool>("changed");
+        QTest::addColumn<QString>("table"); // "merged", "replaced" or "as it was"
         const QByteArray header = "N ap.,ind. code,key 1,key 2,key 3,key 4,key 5,key 6\r\n";
         const QByteArray good = "1,2468,A1 A2 A3,,,,,\r\n";
         const QByteArray badHex = "2,,XY 02 03,,,,,\r\n";
         const QByteArray duplicate = "3,,A1 A2 A3,,,,,\r\n";
+        const QString changes = QStringLiteral(
+            "Merge — rows changed: 1, keys added: 1, keys removed: 0%1\n"
+            "Replace the table — rows changed: 4, keys added: 1, keys removed: 2%1\n\n"
+            "Merge changes only the rows the file names; Replace the table also empties all the "
+            "others.");
+        QTest::newRow("merge") << header + good << 0 << changes.arg(QString()) << "merged";
+        QTest::newRow("replace") << header + good << 1 << changes.arg(QString()) << "replaced";
+        QTest::newRow("cancel") << header + good << 2 << changes.arg(QString()) << "as it was";
+        QTest::newRow("closed") << header + good << -1 << changes.arg(QString()) << "as it was";
         const QString refused = QStringLiteral(
-            "Lines of the file refused: 2\nline 3: the key 'XY 02 03' is not six hexadecimal "
-            "digits\nline 4: the key A1 A2 A3 is stored already\n");
-        QTest::newRow("good lines declined")
-            << header + good + badHex + duplicate << Prompts::Answer::No
-            << refused + "Import the other lines only?" << false;
-        QTest::newRow("good lines taken")
-            << header + good + badHex + duplicate << Prompts::Answer::Yes
-            << refused + "Import the other lines only?" << true;
-        QTest::newRow("no good line") << header + badHex << Prompts::Answer::Ok
+            "Refused lines of the file:\nline 3: the key 'XY 02 03' is not six hexadecimal "
+            "digits\nline 4: the key A1 A2 A3 is stored already\n\n");
+        QTest::newRow("refused lines, merge")
+            << header + good + badHex + duplicate << 0
+            << refused + changes.arg(QStringLiteral(", lines refused: 2")) << "merged";
+        QTest::newRow("refused lines, cancel")
+            << header + good + badHex + duplicate << 2
+            << refused + changes.arg(QStringLiteral(", lines refused: 2")) << "as it was";
+        QTest::newRow("no good line") << header + badHex << -1
                                       << "Lines of the file refused: 1\nline 2: the key 'XY 02 "
                                          "03' is not six hexadecimal digits\nNothing was "
                                          "imported."
-                                      << false;
-        // Twelve codes of three digits: the first ten are listed, then how many more.
+                                      << "as it was";
+        // Twelve codes of five digits: the first ten are listed, then how many more.
         QByteArray twelve = header;
         QString listed;
         for (int apartment = 1; apartment <= 12; ++apartment) {
-            twelve += QByteArray::number(apartment) + ",123,,,,,,\r\n";
+            twelve += QByteArray::number(apartment) + ",12345,,,,,,\r\n";
             if (apartment <= 10)
-                listed += QStringLiteral("\nline %1: the code '123' is not four digits")
+                listed += QStringLiteral("\nline %1: the code '12345' is not four digits")
                               .arg(apartment + 1);
         }
         QTest::newRow("more refused lines than listed")
-            << twelve << Prompts::Answer::Ok
+            << twelve << -1
             << "Lines of the file refused: 12" + listed + "\n… and 2 more\nNothing was imported."
-            << false;
+            << "as it was";
     }
-    void importWithRefusedLines() {
+    void importAsksMergeOrReplace() {
         QFETCH(QByteArray, csv);
-        QFETCH(Prompts::Answer, answer);
+        QFETCH(int, choice);
         QFETCH(QString, message);
-        QFETCH(bool, changed);
+        QFETCH(QString, table);
         Window window;
         const ControllerModel original = apartmentModel();
         showModelOf(window, 0, original);
+        window->DataModified = false;
         const QString path = QDir(window.images.path()).filePath(QStringLiteral("in.csv"));
         writeText(path, csv);
         window.prompts.files << Prompts::FileChoice{path, QString()};
-        window.prompts.answers << answer;
+        if (choice >= 0) window.prompts.choices << choice;
 
         clickMenuItem(window->MFile, window->MFile_ImportCsv);
 
         QCOMPARE(shownTexts(window.prompts), QStringList{message});
-        QCOMPARE(window->DataModified, changed);
-        if (!changed) {
-            QVERIFY(window->model() == original);
+        const ControllerModel& now = window->model();
+        QCOMPARE(window->DataModified, table != "as it was");
+        if (table == "as it was") {
+            QVERIFY(now == original);
             return;
         }
-        // The good line went in; the rest of the table is what the file says: empty.
-        const ControllerModel& now = window->model();
+        QCOMPARE(window.prompts.shown[0].choices,
+                 (QStringList{"Merge", "Replace the table", "Cancel"}));
+        // The good line went in; the page shows it.
         QCOMPARE(now.keys[6], KeyCode::fromMemory(0xA3, 0xA2, 0xA1));
         QCOMPARE(now.individualCodes[1], std::uint16_t(0x2468));
-        QVERIFY(now.keys[0].isEmpty());
-        QCOMPARE(now.individualCodes[3], std::uint16_t(0xFFFF));
+        QCOMPARE(window->findChild<QTableWidget*>(QStringLiteral("SGrid1"))->item(1, 1)->text(),
+                 QStringLiteral("A1 A2 A3"));
+        // Merged, the other rows are as they were, also the refused line's; replaced, empty.
+        const bool merged = table == "merged";
+        QCOMPARE(now.keys[0], merged ? kKeyA : KeyCode::empty());
+        QCOMPARE(now.keys[599], merged ? kKeyB : KeyCode::empty());
+        QCOMPARE(now.individualCodes[3], std::uint16_t(merged ? 0x1234 : 0xFFFF));
+    }
+
+    // The question, its buttons and the refusals in Russian when the window speaks Russian.
+    void importAsksInRussian() {
+        storeLanguage(0);
+        Window window;
+        showModelOf(window, 0, apartmentModel());
+        const QString path = QDir(window.images.path()).filePath(QStringLiteral("in.csv"));
+        writeText(path, "№ кв.,инд. код,ключ 1,ключ 2,ключ 3,ключ 4,ключ 5,ключ 6\r\n"
+                        "1,2468,A1 A2 A3,,,,,\r\n2,,XY,,,,,\r\n");
+        window.prompts.files << Prompts::FileChoice{path, QString()};
+        window.prompts.choices << 1;
+        clickMenuItem(window->MFile, window->MFile_ImportCsv);
+        QCOMPARE(window.prompts.shown.size(), 1);
+        QCOMPARE(window.prompts.shown[0].caption, QStringLiteral("Импорт"));
+        QCOMPARE(window.prompts.shown[0].text,
+                 QStringLiteral(
+                     "Отклонённые строки файла:\nстрока 3: ключ 'XY' - не шесть шестнадцатеричных "
+                     "цифр\n\n"
+                     "Объединить — изменено строк: 1, добавлено ключей: 1, удалено ключей: 0, "
+                     "отклонено строк: 1\n"
+                     "Заменить таблицу — изменено строк: 4, добавлено ключей: 1, удалено ключей: "
+                     "2, отклонено строк: 1\n\n"
+                     "«Объединить» меняет только строки, названные в файле; «Заменить таблицу» "
+                     "ещё и очищает все остальные."));
+        QCOMPARE(window.prompts.shown[0].choices,
+                 (QStringList{"Объединить", "Заменить таблицу", "Отмена"}));
+        QVERIFY(window->model().keys[0].isEmpty());
+        QCOMPARE(window->model().keys[6], KeyCode::fromMemory(0xA3, 0xA2, 0xA1));
     }
 
     // Started --offline without an adapter (missing, or the device list unreadable): no

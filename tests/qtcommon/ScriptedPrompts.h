@@ -1,8 +1,8 @@
 #pragma once
 // Prompts for window tests: every message box and file dialog is recorded, and answered from
 // a script queued before the action. An unscripted box gets its "safe" answer (Ok, or the
-// last button offered: No or Cancel) and an unscripted file dialog is cancelled, so a test
-// never blocks on a modal window.
+// last button offered: No or Cancel, or the last of a choice) and an unscripted file dialog is
+// cancelled, so a test never blocks on a modal window.
 
 #include "Prompts.h"
 
@@ -18,6 +18,7 @@ public:
         QString text;
         Icon icon;
         Buttons buttons;
+        QStringList choices; // the buttons of a choose(); empty for ask()
     };
     struct DialogShown {
         bool save;
@@ -28,9 +29,10 @@ public:
     QList<DialogShown> dialogs; // every file dialog, in order
     QQueue<Answer> answers;     // answers for the next message boxes
     QQueue<FileChoice> files;   // answers for the next file dialogs
+    QQueue<int> choices;        // answers for the next choose(): the index of a button
 
     Answer ask(const QString& caption, const QString& text, Icon icon, Buttons buttons) override {
-        shown.append({caption, text, icon, buttons});
+        shown.append({caption, text, icon, buttons, {}});
         if (!answers.isEmpty()) return answers.dequeue();
         switch (buttons) {
         case Buttons::Ok:
@@ -40,6 +42,13 @@ public:
         default:
             return Answer::Cancel;
         }
+    }
+    // An unscripted choice gets the last button: the one that cancels.
+    int choose(const QString& caption, const QString& text, Icon icon,
+               const QStringList& buttons) override {
+        shown.append({caption, text, icon, Buttons::OkCancel, buttons});
+        return this->choices.isEmpty() ? static_cast<int>(buttons.size()) - 1
+                                       : this->choices.dequeue();
     }
     FileChoice openFile(const FileDialog& dialog) override {
         dialogs.append({false, dialog});
@@ -56,6 +65,7 @@ public:
         dialogs.clear();
         answers.clear();
         files.clear();
+        choices.clear();
     }
 };
 
