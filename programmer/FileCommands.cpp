@@ -12,6 +12,7 @@
 #include "IndividualCodes.h"
 #include "PageView.h"
 #include "Report.h"
+#include "WindowMessages.h"
 
 #include <QComboBox>
 #include <QDesktopServices>
@@ -21,6 +22,7 @@
 #include <QStackedWidget>
 #include <QUrl>
 
+#include <algorithm>
 #include <ctime>
 #include <optional>
 
@@ -244,6 +246,16 @@ void TForm1::N4Click() {
 
 void TForm1::N5Click() {
     const ControllerType type = selectedType();
+    // Every apartment's code is replaced, the residents' own ones too: the user says so first.
+    const int apartments = individualCodeCount(type);
+    if (apartments == 0) return;
+    const auto codes = model_.individualCodes;
+    const auto stored = std::count_if(codes, codes + apartments,
+                                      [](DigitWord code) { return code != kEmptyDigitWord; });
+    if (prompts_.askNotice(windowNotice(WindowMessage::FillCodes, std::to_string(apartments),
+                                        std::to_string(stored)),
+                           language(), Prompts::Buttons::YesNo) != Prompts::Answer::Yes)
+        return;
     SeededDraw draw(static_cast<std::uint32_t>(std::time(nullptr)));
     if (fillIndividualCodes(model_, type, std::ref(draw)) == 0) return;
     DataModified = true;

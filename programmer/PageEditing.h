@@ -31,6 +31,10 @@ public:
     // the reader button that is down (Touch Memory when ToolButton5 is, else RFID).
     void PlaceKey(const std::array<std::uint8_t, 3>& received);
 
+    // A fresh model is shown on the page of the selected type: the next key goes to the page's
+    // key table, which takes the focus on its first key cell.
+    void pageShown();
+
     const CaptureTargets& captureTargets() const { return targets_; }
     const TableEntry& tableEntry() const { return entry_; }
     // The sound signals, for a test to hear them.
@@ -42,6 +46,8 @@ protected:
 private:
     void bindTable(KeyTable table, StringGrid* grid);
     StringGrid* grid(KeyTable table) const;
+    // Marks the table or master-key field that receives the next key.
+    void showReceiver();
 
     // TableEntryHost
     CellPos currentCell(KeyTable table) const override;

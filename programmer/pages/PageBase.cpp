@@ -27,6 +27,16 @@ void setCaption(QWidget* widget, const QString& text) {
         box->setText(text);
 }
 
+// A spin edit's stored value outside its bounds, as okran show prints it: "255 (outside 1..12)".
+QString outsideText(const PageField& field, int languageFlag) {
+    if (field.inRange) return {};
+    return QStringLiteral("%1 (%2 %3..%4)")
+        .arg(qtext(field.text),
+             languageFlag == 0 ? QStringLiteral("вне") : QStringLiteral("outside"))
+        .arg(field.minimum)
+        .arg(field.maximum);
+}
+
 } // namespace
 
 PageBase::PageBase(int number, QWidget* parent) : ControllerPage(parent) {
@@ -71,7 +81,6 @@ SpinEdit* PageBase::addSpinEdit(const QString& name, int minimum, int maximum, i
                                 bool typing) {
     auto* spin = new SpinEdit(name, minimum, maximum, initial, this);
     spin->setTypingEnabled(typing);
-    spin->setFixedWidth(spin->fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 40);
     return add(spin);
 }
 
@@ -162,7 +171,7 @@ void PageBase::showView(const PageView& view, int languageFlag) {
             mask->showValue(qtext(field.text));
         } else if (auto* spin = qobject_cast<SpinEdit*>(widget)) {
             spin->setRange(field.minimum, field.maximum);
-            if (field.bound) spin->setValue(field.shown);
+            if (field.bound) spin->showValue(field.shown, outsideText(field, languageFlag));
         } else if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
             edit->setText(qtext(field.text));
         }

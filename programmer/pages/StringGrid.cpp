@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStyleOptionHeader>
 
@@ -31,6 +32,12 @@ bool isNavigationKey(int key) {
         return false;
     }
 }
+
+// The current cell of the table that receives keys, and of the others.
+const QColor kReceivingCell(0x1f, 0x6f, 0xd0);
+const QColor kReceivingText(Qt::white);
+const QColor kPassiveCell(0xd9, 0xd9, 0xd9);
+constexpr int kReceivingFrame = 3;
 
 QString qtext(const std::string& text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -73,6 +80,39 @@ StringGrid::StringGrid(const QString& name, const std::vector<int>& widths, QWid
     connect(this, &QTableWidget::currentCellChanged, this, [this](int r, int c, int, int) {
         if (r >= 0 && c >= 0) emit cellSelected(c + 1, r + 1);
     });
+    setReceiving(false);
+}
+
+void StringGrid::setReceiving(bool receiving) {
+    receiving_ = receiving;
+    QPalette colours = palette();
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        colours.setColor(group, QPalette::Highlight, receiving ? kReceivingCell : kPassiveCell);
+        colours.setColor(group, QPalette::HighlightedText,
+                         receiving ? kReceivingText : colours.color(group, QPalette::Text));
+    }
+    setPalette(colours);
+    update();
+}
+
+void StringGrid::startAtTop() {
+    if (rowCount() > 0 && columnCount() > 0) setCurrent(1, 1);
+    scrollToTop();
+    horizontalScrollBar()->setValue(horizontalScrollBar()->minimum());
+}
+
+// The receiving table's frame is drawn over the style's, outside the cells and headers.
+bool StringGrid::event(QEvent* event) {
+    const bool handled = QTableWidget::event(event);
+    if (event->type() == QEvent::Paint && receiving_) {
+        QPainter painter(this);
+        QPen pen(kReceivingCell, kReceivingFrame);
+        pen.setJoinStyle(Qt::MiterJoin);
+        painter.setPen(pen);
+        painter.drawRect(QRectF(rect()).adjusted(kReceivingFrame / 2.0, kReceivingFrame / 2.0,
+                                                 -kReceivingFrame / 2.0, -kReceivingFrame / 2.0));
+    }
+    return handled;
 }
 
 void StringGrid::setRowHeight(int pixels) {
