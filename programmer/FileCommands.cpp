@@ -22,7 +22,6 @@
 #include <QStackedWidget>
 #include <QUrl>
 
-#include <algorithm>
 #include <ctime>
 #include <optional>
 
@@ -249,9 +248,9 @@ void TForm1::N5Click() {
     // Every apartment's code is replaced, the residents' own ones too: the user says so first.
     const int apartments = individualCodeCount(type);
     if (apartments == 0) return;
-    const auto codes = model_.individualCodes;
-    const auto stored = std::count_if(codes, codes + apartments,
-                                      [](DigitWord code) { return code != kEmptyDigitWord; });
+    int stored = 0;
+    for (int a = 0; a < apartments; ++a)
+        if (model_.individualCodes[a] != kEmptyDigitWord) ++stored;
     if (prompts_.askNotice(windowNotice(WindowMessage::FillCodes, std::to_string(apartments),
                                         std::to_string(stored)),
                            language(), Prompts::Buttons::YesNo) != Prompts::Answer::Yes)

@@ -304,9 +304,9 @@ private slots:
         };
         Window window(emu::blankChip(ChipKind::DS1996));
         const QStringList eeproms{"24C16", "24C32", "24C64"};
-        QCOMPARE(captions(window->MCmd_Copy), eeproms + QStringList{"DS1996"});
-        QCOMPARE(captions(window->MCmd_Write), eeproms + QStringList{"DS1996"});
-        QCOMPARE(captions(window->MCmd_Read), eeproms + QStringList{"DS1995", "DS1996"});
+        QCOMPARE(captions(window->MCmd_Copy), (eeproms + QStringList{"DS1996"}));
+        QCOMPARE(captions(window->MCmd_Write), (eeproms + QStringList{"DS1996"}));
+        QCOMPARE(captions(window->MCmd_Read), (eeproms + QStringList{"DS1995", "DS1996"}));
 
         window->LanguageFlag = 0;
         window->ApplyLanguage();

@@ -19,6 +19,8 @@
 #include <QStackedWidget>
 #include <QToolButton>
 
+#include <functional>
+
 using namespace okran;
 using namespace okran::test;
 

@@ -62,15 +62,16 @@ private slots:
         QFETCH(QString, english);
         QFETCH(QString, russian);
         const auto kind = static_cast<ChipKind>(chip);
-        Window w(emu::blankChip(kind));
-        pickType(w, type);
-        clickMenuItem(w->MCmd_Read, readItem(w, kind));
-        auto* box = control<SpinEdit>(w, spin);
-        QCOMPARE(box->text(), english);
-        QVERIFY(box->showsOutsideValue());
-        QVERIFY(box->width() >= box->minimumSizeHint().width());
-        pickWithKeys(w->ComboBox1, 1, 0);
-        QCOMPARE(box->text(), russian);
+        for (const int language : {1, 0}) {
+            storeLanguage(language);
+            Window w(emu::blankChip(kind));
+            pickType(w, type);
+            clickMenuItem(w->MCmd_Read, readItem(w, kind));
+            auto* box = control<SpinEdit>(w, spin);
+            QCOMPARE(box->text(), language == 1 ? english : russian);
+            QVERIFY(box->showsOutsideValue());
+            QVERIFY(box->width() >= box->minimumSizeHint().width());
+        }
     }
 
     // ZEB-64 New: the page showed 12 s while the chip got 0x15 (21 s). Now it shows what the chip
