@@ -10,7 +10,7 @@ TabSheet8::TabSheet8(QWidget* parent) : PageBase(8, parent) {
     fitWidthToColumns(SGrid11, true);
     // All 28 guard keys at once, in a column of their own beside the key list.
     SGrid12 = addGrid(QStringLiteral("SGrid12"), {47, 80});
-    SGrid12->setRowHeight(16);
+    SGrid12->setRowHeight(SGrid12->fontMetrics().height() + 1);
     SGrid12->setRowCountWithHeader(29);
     fitWidthToColumns(SGrid12, false);
     SGrid12->setFixedHeight(SGrid12->sizeForRows(29).height());
@@ -20,6 +20,7 @@ TabSheet8::TabSheet8(QWidget* parent) : PageBase(8, parent) {
     Label28 = addLabel(QStringLiteral("Label28"));
 
     auto* guard = new QVBoxLayout;
+    guard->setSpacing(2);
     guard->addWidget(Label27);
     guard->addWidget(SGrid12);
     guard->addStretch(1);

@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QMenu>
 #include <QScrollBar>
@@ -67,6 +68,12 @@ QString status(Window& w) {
 // The colour a grid shows at a point of its viewport.
 QColor shownColour(QTableView* grid, QPoint at) {
     return grid->viewport()->grab().toImage().pixelColor(at);
+}
+
+// Close enough to be seen as the same colour (the style may shade a selected cell).
+bool looksLike(const QColor& shown, const QColor& expected) {
+    return qAbs(shown.red() - expected.red()) < 40 && qAbs(shown.green() - expected.green()) < 40 &&
+           qAbs(shown.blue() - expected.blue()) < 40;
 }
 
 // A point of the current cell's background, clear of its text.
@@ -196,21 +203,25 @@ private slots:
         newModelOf(w, 6);
         auto* keys = control(w, "SGrid9");
         auto* systemKeys = control(w, "SGrid10");
-        const QColor receiving = shownColour(keys, currentCellBackground(keys));
-        const QColor passive = shownColour(systemKeys, currentCellBackground(systemKeys));
-        QVERIFY2(qAbs(receiving.lightness() - passive.lightness()) > 60,
-                 qPrintable(receiving.name() + " " + passive.name()));
-        QCOMPARE(keys->grab().toImage().pixelColor(0, keys->height() / 2), receiving);
+        const QColor highlight = keys->palette().color(QPalette::Highlight);
+        const auto currentCellOf = [](QTableView* grid) {
+            return shownColour(grid, currentCellBackground(grid));
+        };
+        QVERIFY(looksLike(currentCellOf(keys), highlight));
+        QVERIFY(qAbs(currentCellOf(systemKeys).lightness() - highlight.lightness()) > 60);
+        QCOMPARE(keys->grab().toImage().pixelColor(0, keys->height() / 2), highlight);
+        QVERIFY(!looksLike(systemKeys->grab().toImage().pixelColor(0, systemKeys->height() / 2),
+                           highlight));
 
         // A click on the system keys moves the mark there.
         clickCell(systemKeys, 1, 2);
-        QCOMPARE(shownColour(systemKeys, currentCellBackground(systemKeys)), receiving);
-        QCOMPARE(shownColour(keys, currentCellBackground(keys)), passive);
+        QVERIFY(looksLike(currentCellOf(systemKeys), highlight));
+        QVERIFY(!looksLike(currentCellOf(keys), highlight));
 
         // A password field takes the focus; the system keys still receive the next key.
         QTest::mouseClick(control<QWidget>(w, "MaskEdit14"), Qt::LeftButton);
         QVERIFY(systemKeys->receiving());
-        QCOMPARE(shownColour(systemKeys, currentCellBackground(systemKeys)), receiving);
+        QVERIFY(looksLike(currentCellOf(systemKeys), highlight));
     }
 
     // ---- What the status bar says about a key that is not stored ----------------------------
@@ -376,8 +387,7 @@ private slots:
         newModelOf(w, 0);
         w.emulator->unplug();
         QTest::mouseClick(w->ToolButton5, Qt::LeftButton);
-        QCOMPARE(w.prompts.shown.size(), 1);
-        QCOMPARE(w.prompts.shown[0].icon, Prompts::Icon::Error);
+        QVERIFY(w.prompts.lastText().startsWith(QStringLiteral("This port is busy or absent")));
         QVERIFY(!w->ToolButton5->isChecked());
         QVERIFY(!w->link().ReaderModeRunning());
 

@@ -134,7 +134,7 @@ private slots:
         QCoreApplication::processEvents();
         ControllerPage* page = w->activePage();
 
-        QCOMPARE(clippedControls(page), QStringList());
+        QVERIFY2(clippedControls(page).isEmpty(), qPrintable(clippedControls(page).join(" ")));
         for (StringGrid* grid : page->findChildren<StringGrid*>()) {
             if (!grid->isVisibleTo(page)) continue;
             const QString name = grid->objectName();
