@@ -37,7 +37,7 @@ bool isNavigationKey(int key) {
 const QColor kReceivingCell(0x1f, 0x6f, 0xd0);
 const QColor kReceivingText(Qt::white);
 const QColor kPassiveCell(0xd9, 0xd9, 0xd9);
-constexpr int kReceivingFrame = 3;
+constexpr int kFrameWidth = 2;
 
 QString qtext(const std::string& text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -80,6 +80,9 @@ StringGrid::StringGrid(const QString& name, const std::vector<int>& widths, QWid
     connect(this, &QTableWidget::currentCellChanged, this, [this](int r, int c, int, int) {
         if (r >= 0 && c >= 0) emit cellSelected(c + 1, r + 1);
     });
+    // A plain frame wide enough to be seen in the receiving table's colour (drawn in event()).
+    setFrameStyle(QFrame::Box | QFrame::Plain);
+    setLineWidth(kFrameWidth);
     setReceiving(false);
 }
 
@@ -101,16 +104,15 @@ void StringGrid::startAtTop() {
     horizontalScrollBar()->setValue(horizontalScrollBar()->minimum());
 }
 
-// The receiving table's frame is drawn over the style's, outside the cells and headers.
+// The frame around the cells and headers: the receiving table's colour, else a quiet grey.
 bool StringGrid::event(QEvent* event) {
     const bool handled = QTableWidget::event(event);
-    if (event->type() == QEvent::Paint && receiving_) {
+    if (event->type() == QEvent::Paint) {
         QPainter painter(this);
-        QPen pen(kReceivingCell, kReceivingFrame);
-        pen.setJoinStyle(Qt::MiterJoin);
-        painter.setPen(pen);
-        painter.drawRect(QRectF(rect()).adjusted(kReceivingFrame / 2.0, kReceivingFrame / 2.0,
-                                                 -kReceivingFrame / 2.0, -kReceivingFrame / 2.0));
+        const QColor colour = receiving_ ? kReceivingCell : palette().color(QPalette::Mid);
+        painter.setPen(colour);
+        for (int i = 0; i < frameWidth(); ++i)
+            painter.drawRect(rect().adjusted(i, i, -i - 1, -i - 1));
     }
     return handled;
 }
