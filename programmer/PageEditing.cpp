@@ -78,6 +78,21 @@ QString qtext(const std::string& text) {
     return QString::fromStdString(text);
 }
 
+bool isModifierKey(int key) {
+    switch (key) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta:
+    case Qt::Key_CapsLock:
+    case Qt::Key_NumLock:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 PageEditing::PageEditing(TForm1& form) : form_(form), entry_(form.model(), *this) {
@@ -111,6 +126,8 @@ void PageEditing::bindTable(KeyTable table, StringGrid* grid) {
     grids_[table] = grid;
     tableOf_.insert(grid, table);
     grid->setKeyHandler([this, table](QKeyEvent* event, bool release) {
+        // Shift, Ctrl or Alt alone (on the way to Ctrl+F or a capital) is no key for the table.
+        if (isModifierKey(event->key())) return false;
         const KeyPhase phase = release ? KeyPhase::Release : KeyPhase::Press;
         return entry_.keyEvent(table, editKeyOf(event), phase) == vk::None;
     });

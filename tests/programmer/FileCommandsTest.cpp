@@ -649,6 +649,7 @@ private slots:
         form().LanguageFlag = 0;
         form().ApplyLanguage();
         const ControllerModel kept = form().model();
+        prompts().clear();
         prompts().answers.enqueue(Prompts::Answer::No);
         clickMenu(form().MCmd, form().N5);
         QCOMPARE(prompts().shown.size(), 1);

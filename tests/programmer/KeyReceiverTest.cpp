@@ -8,6 +8,7 @@
 #include "DataFile.h"
 #include "DigitCoding.h"
 #include "EditControls.h"
+#include "FindBar.h"
 #include "Layouts.h"
 #include "StringGrid.h"
 
@@ -193,6 +194,21 @@ private slots:
         QVERIFY(keys->receiving());
         QVERIFY(!guard->receiving());
         QCOMPARE(guard->row(), 1);
+    }
+
+    // With the key table focused, Ctrl, Shift or Alt alone are no key for it: Ctrl+F opens the
+    // find bar without the reader's "not selected type of key" box.
+    void modifierKeysAloneAreNoKeyForTheTable() {
+        Window w;
+        QVERIFY(activate(w));
+        newModelOf(w, 0);
+        auto* apartments = control(w, "SGrid1");
+        QCOMPARE(QApplication::focusWidget(), apartments);
+        for (const Qt::Key key : {Qt::Key_Shift, Qt::Key_Control, Qt::Key_Alt})
+            QTest::keyClick(apartments, key);
+        QTest::keyClick(apartments, Qt::Key_F, Qt::ControlModifier);
+        QCOMPARE(shownTexts(w.prompts), QStringList());
+        QVERIFY(w->FindBar1->isVisible());
     }
 
     // The table that receives the next key draws a frame and its current cell in the highlight
