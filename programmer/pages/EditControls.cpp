@@ -1,5 +1,7 @@
 #include "EditControls.h"
 
+#include "ReceiverLook.h"
+
 #include <QKeyEvent>
 #include <QSignalBlocker>
 
@@ -16,8 +18,8 @@ void LineEdit::setReceiving(bool receiving) {
     receiving_ = receiving;
     QPalette colours; // nothing set: the field's usual colours
     if (receiving) {
-        colours.setColor(QPalette::Base, QColor(0x1f, 0x6f, 0xd0));
-        colours.setColor(QPalette::Text, Qt::white);
+        colours.setColor(QPalette::Base, kReceiverColour);
+        colours.setColor(QPalette::Text, kReceiverText);
     }
     setPalette(colours);
 }

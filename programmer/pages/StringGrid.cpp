@@ -1,6 +1,7 @@
 #include "StringGrid.h"
 
 #include "PageView.h"
+#include "ReceiverLook.h"
 
 #include <QAbstractButton>
 #include <QHeaderView>
@@ -33,9 +34,7 @@ bool isNavigationKey(int key) {
     }
 }
 
-// The current cell of the table that receives keys, and of the others.
-const QColor kReceivingCell(0x1f, 0x6f, 0xd0);
-const QColor kReceivingText(Qt::white);
+// The current cell of the tables that do not receive keys.
 const QColor kPassiveCell(0xd9, 0xd9, 0xd9);
 constexpr int kFrameWidth = 2;
 
@@ -90,9 +89,9 @@ void StringGrid::setReceiving(bool receiving) {
     receiving_ = receiving;
     QPalette colours = palette();
     for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
-        colours.setColor(group, QPalette::Highlight, receiving ? kReceivingCell : kPassiveCell);
+        colours.setColor(group, QPalette::Highlight, receiving ? kReceiverColour : kPassiveCell);
         colours.setColor(group, QPalette::HighlightedText,
-                         receiving ? kReceivingText : colours.color(group, QPalette::Text));
+                         receiving ? kReceiverText : colours.color(group, QPalette::Text));
     }
     setPalette(colours);
     update();
@@ -109,7 +108,7 @@ bool StringGrid::event(QEvent* event) {
     const bool handled = QTableWidget::event(event);
     if (event->type() == QEvent::Paint) {
         QPainter painter(this);
-        const QColor colour = receiving_ ? kReceivingCell : palette().color(QPalette::Mid);
+        const QColor colour = receiving_ ? kReceiverColour : palette().color(QPalette::Mid);
         painter.setPen(colour);
         for (int i = 0; i < frameWidth(); ++i)
             painter.drawRect(rect().adjusted(i, i, -i - 1, -i - 1));
