@@ -81,9 +81,9 @@ bool SpinEdit::typingEnabled() const {
     return typing_;
 }
 
-void SpinEdit::showValue(int value, const QString& outsideText) {
+void SpinEdit::showValue(int value, const QString& outsideValue) {
     const QSignalBlocker blocker(this);
-    outsideText_ = outsideText;
+    outsideValue_ = outsideValue;
     setValue(value);
     lineEdit()->setText(textFromValue(this->value())); // also when the value stayed the same
     showState();
@@ -97,20 +97,20 @@ void SpinEdit::showState() {
     setPalette(colours);
     const QFontMetrics metrics(font());
     const int text = std::max(metrics.horizontalAdvance(QStringLiteral("00000")),
-                              metrics.horizontalAdvance(outsideText_));
+                              metrics.horizontalAdvance(outsideValue_));
     setFixedWidth(text + 40);
 }
 
 QString SpinEdit::textFromValue(int value) const {
-    return showsOutsideValue() ? outsideText_ : QSpinBox::textFromValue(value);
+    return showsOutsideValue() ? outsideValue_ : QSpinBox::textFromValue(value);
 }
 
 int SpinEdit::valueFromText(const QString& text) const {
-    return showsOutsideValue() && text == outsideText_ ? value() : QSpinBox::valueFromText(text);
+    return showsOutsideValue() && text == outsideValue_ ? value() : QSpinBox::valueFromText(text);
 }
 
 QValidator::State SpinEdit::validate(QString& text, int& pos) const {
-    if (showsOutsideValue() && text == outsideText_) return QValidator::Acceptable;
+    if (showsOutsideValue() && text == outsideValue_) return QValidator::Acceptable;
     return QSpinBox::validate(text, pos);
 }
 
@@ -119,7 +119,7 @@ void SpinEdit::stepBy(int steps) {
         QSpinBox::stepBy(steps);
         return;
     }
-    outsideText_.clear();
+    outsideValue_.clear();
     lineEdit()->setText(textFromValue(value()));
     showState();
     emit valueChanged(value());

@@ -64,11 +64,11 @@ public:
     bool typingEnabled() const;
 
     // Shows a stored value without a change signal. A stored value outside the bounds is shown
-    // as `outsideText` says (the value and its mark, in red) and kept until the first step of
-    // the arrows, which brings the value to `value` (the nearest bound) and reports it as the
-    // user's change; empty `outsideText`: `value` is the stored value.
-    void showValue(int value, const QString& outsideText = {});
-    bool showsOutsideValue() const { return !outsideText_.isEmpty(); }
+    // as `outsideValue` (its text, in red; the caption beside says so) and kept until the first
+    // step of the arrows, which brings the value to `value` (the nearest bound) and reports it
+    // as the user's change; empty `outsideValue`: `value` is the stored value.
+    void showValue(int value, const QString& outsideValue = {});
+    bool showsOutsideValue() const { return !outsideValue_.isEmpty(); }
 
 protected:
     QString textFromValue(int value) const override;
@@ -81,7 +81,7 @@ private:
     // Typing, width and colour for the value shown.
     void showState();
 
-    QString outsideText_;
+    QString outsideValue_;
     bool typing_ = true;
 };
 

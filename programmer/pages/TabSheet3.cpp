@@ -25,7 +25,7 @@ TabSheet3::TabSheet3(QWidget* parent) : PageBase(3, parent) {
     Label2 = addLabel(QStringLiteral("Label2"));
     Label29 = addLabel(QStringLiteral("Label29"));
 
-    // The captions wrap, so the lock time has room for a value outside its bounds.
+    // The captions wrap, so a lock time outside its bounds has room for its mark.
     Label11->setWordWrap(true);
     Label2->setWordWrap(true);
 

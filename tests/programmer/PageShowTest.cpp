@@ -11,6 +11,7 @@
 #include "StringGrid.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QMenu>
 #include <QScrollBar>
 #include <QStackedWidget>
@@ -41,24 +42,33 @@ private slots:
         QTest::addColumn<int>("type");
         QTest::addColumn<int>("chip");
         QTest::addColumn<QString>("spin");
+        QTest::addColumn<QString>("label");
         QTest::addColumn<QString>("english");
         QTest::addColumn<QString>("russian");
         const int c16 = int(ChipKind::C24C16);
         const int c64 = int(ChipKind::C24C64);
         QTest::newRow("ZEB-64 lock time") << 3 << c16 << "CSpinEdit1"
-                                          << "255 (outside 1..12)"
-                                          << "255 (вне 1..12)";
+                                          << "Label2"
+                                          << "unlocked state, sec (outside 1..12)"
+                                          << "Установка времени открывания замка, сек (вне 1..12)";
         QTest::newRow("ZEB-52R lock time") << 6 << c64 << "CSpinEdit2"
-                                           << "255 (outside 1..20)"
-                                           << "255 (вне 1..20)";
+                                           << "Label21"
+                                           << "unlocked state, sec (outside 1..20)"
+                                           << "Установка времени открывания замка, сек (вне 1..20)";
         QTest::newRow("ZEB-52R volume") << 6 << c64 << "CSpinEdit4"
-                                        << "255 (outside 1..9)"
-                                        << "255 (вне 1..9)";
+                                        << "Label23"
+                                        << "volume (outside 1..9)"
+                                        << "Уровень громкости (вне 1..9)";
+        QTest::newRow("ZEB-52S lock time") << 9 << c16 << "CSpinEdit5"
+                                           << "Label32"
+                                           << "unlocked state (outside 1..20)"
+                                           << "Время открывания замка (вне 1..20)";
     }
     void blankChipsShowTheirStoredValues() {
         QFETCH(int, type);
         QFETCH(int, chip);
         QFETCH(QString, spin);
+        QFETCH(QString, label);
         QFETCH(QString, english);
         QFETCH(QString, russian);
         const auto kind = static_cast<ChipKind>(chip);
@@ -68,9 +78,12 @@ private slots:
             pickType(w, type);
             clickMenuItem(w->MCmd_Read, readItem(w, kind));
             auto* box = control<SpinEdit>(w, spin);
-            QCOMPARE(box->text(), language == 1 ? english : russian);
+            QCOMPARE(box->text(), QStringLiteral("255"));
             QVERIFY(box->showsOutsideValue());
-            QVERIFY(box->width() >= box->minimumSizeHint().width());
+            QCOMPARE(control<QLabel>(w, label)->text(), language == 1 ? english : russian);
+            QCoreApplication::processEvents(); // the page's layout takes the longer caption
+            const QStringList clipped = clippedControls(w->activePage());
+            QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(' ')));
         }
     }
 
@@ -82,7 +95,10 @@ private slots:
         pickType(w, 3);
         clickMenuItem(w->MFile, w->MFile_New);
         auto* lockTime = control<SpinEdit>(w, QStringLiteral("CSpinEdit1"));
-        QCOMPARE(lockTime->text(), QStringLiteral("21 (outside 1..12)"));
+        auto* caption = control<QLabel>(w, QStringLiteral("Label2"));
+        QCOMPARE(lockTime->text(), QStringLiteral("21"));
+        QVERIFY(lockTime->showsOutsideValue());
+        QCOMPARE(caption->text(), QStringLiteral("unlocked state, sec (outside 1..12)"));
 
         const auto writtenLockTime = [&] {
             w.prompts.clear();
@@ -98,6 +114,7 @@ private slots:
         QTest::keyClick(lockTime, Qt::Key_Down);
         QCOMPARE(lockTime->text(), QStringLiteral("12"));
         QVERIFY(!lockTime->showsOutsideValue());
+        QCOMPARE(caption->text(), QStringLiteral("unlocked state, sec"));
         QCOMPARE(int(w->model().commonCode), 12);
         QVERIFY(w->DataModified);
         QCOMPARE(writtenLockTime(), 12);
