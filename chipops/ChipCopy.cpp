@@ -15,7 +15,9 @@ TransferStatus ChipTransfers::copy(ChipKind kind) {
     bool refused = false;
     const FolderClaim claim = detail::claimFolder(link_, folder_, &refused);
     if (refused) return TransferStatus::Failed;
-    if (!ui_.askOkCancel(chipNotice(ChipMessage::InsertSourceChip)))
+    // The prompts name the kind, so a chip of another kind is not put in by habit.
+    const std::string kindName = chipKindInfo(kind).caption;
+    if (!ui_.askOkCancel(chipNotice(ChipMessage::InsertSourceChip, kindName)))
         return TransferStatus::Cancelled;
 
     detail::endReaderMode(link_, ui_);
@@ -67,7 +69,7 @@ TransferStatus ChipTransfers::copy(ChipKind kind) {
         link_.CloseAdapterPort();
     }
 
-    if (!ui_.askOkCancel(chipNotice(ChipMessage::InsertTargetChip))) {
+    if (!ui_.askOkCancel(chipNotice(ChipMessage::InsertTargetChip, kindName))) {
         finish();
         return TransferStatus::Cancelled;
     }

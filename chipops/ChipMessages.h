@@ -4,6 +4,9 @@
 
 #include "Message.h"
 
+#include <string>
+#include <utility>
+
 namespace okran {
 
 enum class ChipMessage {
@@ -16,8 +19,8 @@ enum class ChipMessage {
     DataFileMissing,      // the 24C64 and DS1996 writes' image file is missing
     WriteCompleted,       // an EEPROM write ended well
     WriteSucceededDs1996, // the DS1996 write ended well
-    InsertSourceChip,     // first question of a copy (OK / Cancel)
-    InsertTargetChip,     // second question of a copy (OK / Cancel)
+    InsertSourceChip,     // first question of a copy (OK / Cancel); {} the chip kind
+    InsertTargetChip,     // second question of a copy (OK / Cancel); {} the chip kind
     CopySucceeded,
     CopySucceeded24C32,
     ImageFileNotCreated, // the working folder does not take the image file
@@ -30,8 +33,8 @@ enum class ChipMessage {
 
 const Message& chipMessage(ChipMessage id);
 
-inline Notice chipNotice(ChipMessage id) {
-    return Notice{&chipMessage(id), {}};
+inline Notice chipNotice(ChipMessage id, std::string argument = {}) {
+    return Notice{&chipMessage(id), std::move(argument)};
 }
 
 } // namespace okran

@@ -100,6 +100,7 @@ enum class FieldValue {
     ServicePassword,
     SystemPassword,
     CommonCode,
+    LockTimeByte, // ZEB-64: the lock time is the low byte of commonCode, all the chip keeps
     AuxByte,
     MasterKey,
     LockOpenTime,
@@ -169,7 +170,7 @@ struct PageDef {
     Texts group;
     std::vector<OptionDef> options;
     std::vector<TableDef> tables;
-    const char* focusControl = "";
+    const char* focusControl = ""; // the page's key table: the next key goes there
     std::vector<LabelDef> labels = {};
     bool groupVisible = true;
 };
@@ -248,11 +249,11 @@ const PageDef kApartmentPage{"TabSheet1",
                              {kLockType16, kBeep16, kUnlockTime16, kIndividualCodes16,
                               kIndividualDigits16, kGeneralCode16, kGeneralDigits16},
                              {apartmentTable("SGrid1", 100, 6, 100)},
-                             "MaskEdit1"};
+                             "SGrid1"};
 
 // Type 1 hides the whole configuration group.
-const PageDef kZeb51Page{"TabSheet1", kPasswordFields16,     "",         kNoText,
-                         {},          kApartmentPage.tables, "MaskEdit1"};
+const PageDef kZeb51Page{"TabSheet1", kPasswordFields16,     "",      kNoText,
+                         {},          kApartmentPage.tables, "SGrid1"};
 
 // Type 9: no CB4; the system keys and the lock time and volume.
 const PageDef kSystemKeyPage{"TabSheet1",
@@ -286,7 +287,7 @@ const PageDef kSystemKeyPage{"TabSheet1",
                               kGeneralCode16, kGeneralDigits16},
                              {apartmentTable("SGrid1", 100, 6, 100),
                               extraKeyTable("StringGrid1", "Label31", kSystemKeys, 5)},
-                             "MaskEdit1"};
+                             "SGrid1"};
 
 const PageDef kKeyList16Page{
     "TabSheet2",
@@ -300,7 +301,7 @@ const PageDef kKeyList16Page{
     {},
     {keyListTable("SGrid2", "Label8", {"Individual keys", "Индивидуальные ключи"}, 134),
      extraKeyTable("SGrid3", "Label6", {"Guard keys", "Ключи охраны"}, 7)},
-    "Edit2"};
+    "SGrid2"};
 
 const PageDef kKeyList64Page{
     "TabSheet8",
@@ -314,7 +315,7 @@ const PageDef kKeyList64Page{
     {},
     {keyListTable("SGrid11", "Label28", {"LOR3x-4450", "LOR3x-4450"}, 536),
      extraKeyTable("SGrid12", "Label27", {"guard keys", "ключи охраны"}, 28)},
-    "Edit4"};
+    "SGrid11"};
 
 const PageDef kConciergePage{
     "TabSheet3",
@@ -331,7 +332,7 @@ const PageDef kConciergePage{
      {"CSpinEdit1",
       "Label2",
       {"unlocked state, sec", "Установка времени открывания замка, сек"},
-      FieldValue::CommonCode,
+      FieldValue::LockTimeByte,
       FieldFormat::Number,
       1,
       12}},
@@ -354,7 +355,7 @@ const PageDef kConciergePage{
       1,
       KeySource::Keys,
       {{0, 40, 0, 30, 0}}}},
-    "",
+    "SGrid5",
     {{"GroupBox4", {"System area", "Системная область"}}, {"Label29", {"ZEB64", "ZEB64"}}}};
 
 const PageDef kDoubleApartmentPage{
@@ -370,7 +371,7 @@ const PageDef kDoubleApartmentPage{
     kConfiguration,
     {{"CB12", 4, &kDs1991Zeb66Captions, Enabling::Always, false}},
     {apartmentTable("SGrid4", 200, 6, 200)},
-    "MaskEdit6",
+    "SGrid4",
     {},
     false};
 
@@ -388,7 +389,7 @@ const PageDef kIButton96Page{
      {"CheckBox15", 1, &kGeneralCodeCaptions},
      {"CheckBox16", 0, &kDevicePriorityCaptions}},
     {apartmentTable("SGrid6", 200, 6, 300)},
-    "MaskEdit8"};
+    "SGrid6"};
 
 // The DS1995 form's boxes keep one caption whatever their state. The form has them in Russian
 // only; in English they read as the DS1996 form's box of the same bit reads in the state the
@@ -426,7 +427,7 @@ const PageDef kIButton95Page{
      {"CheckBox4", 1, &kFixedGeneralCodeCaptions},
      {"CheckBox5", 0, &kFixedDevicePriorityCaptions}},
     {apartmentTable("StringGrid2", 100, 4, 100)},
-    "MaskEdit11"};
+    "StringGrid2"};
 
 // Keys 1 to 6 and 7 to 12 of apartments 0 to 99 and 100 to 199 lie in four blocks of slots.
 const PageDef kZeb52rPage{
@@ -477,7 +478,7 @@ const PageDef kZeb52rPage{
       KeySource::Keys,
       {{0, 100, 0, 6, 0}, {0, 100, 6, 6, 600}, {100, 100, 0, 6, 1200}, {100, 100, 6, 6, 1800}}},
      extraKeyTable("SGrid10", "Label20", kSystemKeys, 5)},
-    "MaskEdit14"};
+    "SGrid9"};
 
 const PageDef* pageDefFor(ControllerType type, bool ds1995Form) {
     switch (type) {
@@ -515,6 +516,8 @@ unsigned long fieldValue(const ControllerModel& model, FieldValue value) {
         return model.systemPassword;
     case FieldValue::CommonCode:
         return model.commonCode;
+    case FieldValue::LockTimeByte:
+        return model.commonCode & 0xFFu;
     case FieldValue::AuxByte:
         return model.auxByte;
     case FieldValue::LockOpenTime:

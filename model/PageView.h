@@ -35,12 +35,13 @@ struct PageField {
     BilingualText label;
     std::string text; // as the control shows it
     // Spin edits only: their bounds, and whether the model's value lies between them. The
-    // model's value is shown as stored, so a blank chip's lock time 255 is seen for what it is.
+    // model's value is shown as stored (as the chip gets it), so a blank chip's lock time 255
+    // is seen for what it is, marked as outside the bounds.
     int minimum = 0;
     int maximum = 0;
     bool inRange = true;
-    // Spin edits: the value a spin edit can show, the model's value brought into the bounds
-    // (the model keeps its own value).
+    // Spin edits: the model's value brought into the bounds, where the first step of a spin
+    // edit showing a value outside them goes (the model keeps its own value until then).
     int shown = 0;
     // False for a spin edit that follows no model field: the page leaves its value as the user
     // set it, and `text` is its value at start.
@@ -80,7 +81,7 @@ struct PageLabel {
 
 struct PageView {
     std::string id;           // the tab page, "TabSheet1"
-    std::string focusControl; // takes the focus once the page is shown; empty for none
+    std::string focusControl; // takes the focus once the page is shown: its key table
     std::vector<PageField> fields;
     std::vector<PageLabel> labels;
     std::string optionGroupControl; // empty when the page shows no options

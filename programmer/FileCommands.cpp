@@ -14,6 +14,7 @@
 #include "LocalFileNames.h"
 #include "PageView.h"
 #include "Report.h"
+#include "WindowMessages.h"
 
 #include <QComboBox>
 #include <QDesktopServices>
@@ -279,6 +280,16 @@ void TForm1::N4Click() {
 
 void TForm1::N5Click() {
     const ControllerType type = selectedType();
+    // Every apartment's code is replaced, the residents' own ones too: the user says so first.
+    const int apartments = individualCodeCount(type);
+    if (apartments == 0) return;
+    int stored = 0;
+    for (int a = 0; a < apartments; ++a)
+        if (model_.individualCodes[a] != kEmptyDigitWord) ++stored;
+    if (prompts_.askNotice(windowNotice(WindowMessage::FillCodes, std::to_string(apartments),
+                                        std::to_string(stored)),
+                           language(), Prompts::Buttons::YesNo) != Prompts::Answer::Yes)
+        return;
     SeededDraw draw(static_cast<std::uint32_t>(std::time(nullptr)));
     if (fillIndividualCodes(model_, type, std::ref(draw)) == 0) return;
     markModified();

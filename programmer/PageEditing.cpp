@@ -4,6 +4,7 @@
 #include "DigitCoding.h"
 #include "EditControls.h"
 #include "EditKeyCodes.h"
+#include "KeyStatus.h"
 #include "PageView.h"
 #include "StringGrid.h"
 #include "TForm1.h"
@@ -13,6 +14,9 @@
 #include <QFocusEvent>
 #include <QStackedWidget>
 #include <QToolButton>
+
+#include <algorithm>
+#include <iterator>
 
 namespace okran {
 
@@ -56,6 +60,20 @@ bool movesBetweenControls(const QEvent* event) {
     return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
 }
 
+// A master, guard or system key is replaced by the next key only when the user chose its field
+// (a click, Tab or a shortcut), never because the program moved the focus there.
+bool chosenByUser(const QEvent* event) {
+    switch (static_cast<const QFocusEvent*>(event)->reason()) {
+    case Qt::MouseFocusReason:
+    case Qt::TabFocusReason:
+    case Qt::BacktabFocusReason:
+    case Qt::ShortcutFocusReason:
+        return true;
+    default:
+        return false;
+    }
+}
+
 QString qtext(const std::string& text) {
     return QString::fromStdString(text);
 }
@@ -93,7 +111,7 @@ void PageEditing::bindTable(KeyTable table, StringGrid* grid) {
     grids_[table] = grid;
     tableOf_.insert(grid, table);
     grid->setKeyHandler([this, table, grid](QKeyEvent* event, bool release) {
-        // Shift held for a capital letter is no keystroke of the rules.
+        // Shift, Ctrl or Alt alone (on the way to Ctrl+F or a capital) is no key for the table.
         if (isModifierKey(event)) return false;
         const KeyPhase phase = release ? KeyPhase::Release : KeyPhase::Press;
         const int passed = entry_.keyEvent(table, editKeyOf(event), phase);
@@ -123,13 +141,46 @@ bool PageEditing::eventFilter(QObject* watched, QEvent* event) {
             return false;
         }
         entry_.focusEntered(*table);
+        const bool keyTable = shapeOf(*table).store == SlotStore::Keys;
         for (const auto& [capturing, control] : kCapturingTables)
-            if (capturing == *table) targets_.focusEntered(control);
+            if (capturing == *table && (keyTable || chosenByUser(event)))
+                targets_.focusEntered(control);
     } else if (const auto field = masterKeyFieldOf_.constFind(watched);
-               in && field != masterKeyFieldOf_.cend()) {
+               in && field != masterKeyFieldOf_.cend() && chosenByUser(event)) {
         targets_.focusEntered(*field);
     }
+    showReceiver();
     return false;
+}
+
+void PageEditing::pageShown() {
+    const ControllerType type = form_.selectedType();
+    targets_.startAtKeyTable(type);
+    const QWidget* page = form_.activePage();
+    for (const auto& [table, g] : grids_)
+        if (page && page->isAncestorOf(g)) g->startAtTop();
+    if (const auto table = placementTable(type, form_.ds1995Form)) {
+        if (StringGrid* g = grid(*table)) {
+            const CellPos first = *cellOfSlot(*table, 0);
+            g->setCurrent(first.column, first.row);
+            g->setFocus(Qt::OtherFocusReason);
+        }
+    }
+    showReceiver();
+}
+
+void PageEditing::showReceiver() {
+    const ControllerType type = form_.selectedType();
+    const bool shown = !form_.PageControl1->isHidden();
+    const KeyReceiver receiver = keyReceiver(type, form_.ds1995Form, targets_);
+    for (const auto& [table, g] : grids_)
+        g->setReceiving(shown && receiver.table == table);
+    for (auto it = masterKeyFieldOf_.cbegin(); it != masterKeyFieldOf_.cend(); ++it) {
+        const bool ofType = std::any_of(
+            std::begin(kMasterKeyFields), std::end(kMasterKeyFields),
+            [&](const MasterKeyField& f) { return f.control == it.value() && f.type == type; });
+        static_cast<LineEdit*>(it.key())->setReceiving(shown && receiver.masterKey && ofType);
+    }
 }
 
 void PageEditing::PlaceKey(const std::array<std::uint8_t, 3>& received) {
@@ -141,7 +192,17 @@ void PageEditing::PlaceKey(const std::array<std::uint8_t, 3>& received) {
     request.order = keyByteOrder();
     request.received = received;
     request.targets = targets_;
-    placeKeyOnPage(form_.model(), request, *this);
+    const std::string keyText = formatKeyText(receivedKey(request.order, received));
+    // With no page shown no table can take the key, and none would show it.
+    if (form_.PageControl1->isHidden()) {
+        form_.showStatus(
+            qtext(windowNotice(WindowMessage::NoPageForKey, keyText).text(form_.language())));
+        return;
+    }
+    const PlacementResult result = placeKeyOnPage(form_.model(), request, *this);
+    const ShownCell shown = [this](KeyTable table, CellPos cell) { return cellText(table, cell); };
+    form_.showStatus(
+        qtext(placementStatus(result, type, form_.ds1995Form, keyText, shown, form_.language())));
 }
 
 KeyByteOrder PageEditing::keyByteOrder() const {

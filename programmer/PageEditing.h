@@ -37,6 +37,10 @@ public:
     // its slot holds); true when there was one.
     bool abandonEntries();
 
+    // A fresh model is shown on the page of the selected type: the next key goes to the page's
+    // key table, which takes the focus on its first key cell.
+    void pageShown();
+
     const CaptureTargets& captureTargets() const { return targets_; }
     const TableEntry& tableEntry() const { return entry_; }
     // The sound signals, for a test to hear them.
@@ -48,6 +52,8 @@ protected:
 private:
     void bindTable(KeyTable table, StringGrid* grid);
     StringGrid* grid(KeyTable table) const;
+    // Marks the table or master-key field that receives the next key.
+    void showReceiver();
 
     // TableEntryHost
     CellPos currentCell(KeyTable table) const override;

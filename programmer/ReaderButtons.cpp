@@ -11,9 +11,9 @@ namespace okran {
 namespace {
 
 // While the other reader's button is down a click only toggles this button; the running
-// reader mode ends at the next click that finds the other button up. A start whose port
-// cannot be opened leaves the button down without a reader mode; its next click stops
-// nothing that runs. A start that finds no adapter (started --offline) raises the button.
+// reader mode ends at the next click that finds the other button up. A start that finds no
+// adapter (started --offline) or whose port cannot be opened raises the button again: a
+// button down always means a reader that runs.
 void readerButtonClick(AdapterLink& link, QToolButton* self, QToolButton* other, ReaderKind reader,
                        const std::function<bool()>& adapterFound) {
     if (other->isChecked()) return;
@@ -21,10 +21,7 @@ void readerButtonClick(AdapterLink& link, QToolButton* self, QToolButton* other,
         link.StopReaderMode();
         return;
     }
-    if (adapterFound())
-        link.StartReaderMode(reader);
-    else
-        self->setChecked(false);
+    if (!adapterFound() || !link.StartReaderMode(reader)) self->setChecked(false);
 }
 
 } // namespace

@@ -212,10 +212,11 @@ void TForm1::buildMenus() {
     MCmd->addMenu(MCmd_Write);
     MCmd->addSeparator();
     MCmd_Copy = addMenu(MCmd, "MCmd_Copy");
-    DS19961 = addItem(MCmd_Copy, "DS19961", "DS1996");
+    // The kinds in the order of the read and write menus.
     N24C161 = addItem(MCmd_Copy, "N24C161", "24C16");
     N24C321 = addItem(MCmd_Copy, "N24C321", "24C32");
     N24C641 = addItem(MCmd_Copy, "N24C641", "24C64");
+    DS19961 = addItem(MCmd_Copy, "DS19961", "DS1996");
     connect(DS19961, &QAction::triggered, this, &TForm1::DS19961Click);
     connect(N24C161, &QAction::triggered, this, &TForm1::N24C161Click);
     connect(N24C321, &QAction::triggered, this, &TForm1::N24C321Click);
@@ -350,11 +351,14 @@ void TForm1::buildClientArea() {
 
     PageControl1 = new QStackedWidget;
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    PageControl1->setFixedSize(790, 473);
+    // The page takes the height the window has below the tool bar, so the tables show as many
+    // rows as they can; the find bar and the progress bar take theirs from it while they show.
+    PageControl1->setFixedWidth(790);
+    PageControl1->setMinimumHeight(473);
     for (int sheet = 1; sheet <= kPageCount; ++sheet)
         PageControl1->addWidget(createPage(sheet, PageControl1));
     PageControl1->hide();
-    column->addWidget(PageControl1);
+    column->addWidget(PageControl1, 1);
 
     CGauge1 = new QProgressBar;
     CGauge1->setObjectName(QStringLiteral("CGauge1"));
@@ -362,12 +366,15 @@ void TForm1::buildClientArea() {
     CGauge1->setFixedHeight(18);
     CGauge1->hide();
     column->addWidget(CGauge1);
-    column->addStretch(1);
+    column->addStretch(0); // keeps the progress bar at the top while no page shows
     setCentralWidget(client);
 
     StatusBar1 = new QStatusBar;
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
     setStatusBar(StatusBar1);
+    StatusText = new QLabel;
+    StatusText->setObjectName(QStringLiteral("StatusText"));
+    StatusBar1->addWidget(StatusText, 1);
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -433,6 +440,10 @@ void TForm1::selectType(ControllerType type) {
 
 void TForm1::showNotice(const Notice& notice) {
     prompts_.notice(notice, language());
+}
+
+void TForm1::showStatus(const QString& text) {
+    StatusText->setText(text);
 }
 
 bool TForm1::promptSaveChanges() {
@@ -501,7 +512,7 @@ void TForm1::PageControl1Change() {
     if (const auto view = describePage(model_, selectedType(), ds1995Form))
         shown->showView(*view, LanguageFlag);
     applyCommands(this, pageShownCommands(sheet));
-    if (QWidget* first = shown->firstFocus()) first->setFocus();
+    editing_->pageShown();
 }
 
 void TForm1::refreshActivePage() {

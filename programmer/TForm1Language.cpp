@@ -23,6 +23,7 @@ void TForm1::ApplyLanguage() {
     applyWindowTexts(this, LanguageFlag);
     FindBar1->setLanguage(LanguageFlag);
     Image1->setPixmap(languagePicture(LanguageFlag));
+    showStatus({}); // a status says what happened in the other language
 }
 
 void TForm1::N2Click() {

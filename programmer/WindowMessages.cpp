@@ -44,10 +44,32 @@ const Message kWindowMessages[] = {
     {"window.csv-nothing-imported", "Отклонено строк файла: {}\n{2}\nНичего не импортировано.",
      "Lines of the file refused: {}\n{2}\nNothing was imported.", "Импорт", "Import",
      MessageIcon::Error},
+    {"window.fill-codes",
+     "Все квартиры ({}) получат новые случайные индивидуальные коды. Записанные сейчас коды "
+     "будут заменены: {2}. Продолжить?",
+     "All {} apartments get new random individual codes. The codes stored now will be "
+     "replaced: {2}. Go on?",
+     "Заполнить инд.коды", "Fill ind. codes", MessageIcon::Question},
+    {"window.key-already-stored", "Ключ {} уже записан: {2}", "Key {} is already stored: {2}", "",
+     "", MessageIcon::None},
+    {"window.no-key-receiver", "Щёлкните таблицу, в которую записать ключ",
+     "Click the table that should receive the key", "", "", MessageIcon::None},
+    {"window.no-key-cell", "Щёлкните ячейку ключа, в которую записать ключ {}",
+     "Click the key cell that should receive key {}", "", "", MessageIcon::None},
+    {"window.no-free-key-cell", "Нет свободной ячейки: ключ {} не записан",
+     "No free key cell: key {} was not stored", "", "", MessageIcon::None},
+    {"window.no-page-for-key", "Страница не показана: ключ {} не записан",
+     "No page is shown: key {} was not stored", "", "", MessageIcon::None},
+    {"window.key-of-apartment", "квартира {}, ключ {2}", "apartment {}, key {2}", "", "",
+     MessageIcon::None},
+    {"window.key-of-row", "строка {}, ключ {2}", "row {}, key {2}", "", "", MessageIcon::None},
+    {"window.key-of-list", "ключ {}", "key {}", "", "", MessageIcon::None},
+    {"window.guard-key", "ключ охраны {}", "guard key {}", "", "", MessageIcon::None},
+    {"window.system-key", "системный ключ {}", "system key {}", "", "", MessageIcon::None},
+    {"window.master-key", "мастер-ключ", "the master key", "", "", MessageIcon::None},
 };
 
-static_assert(std::size(kWindowMessages) ==
-                  static_cast<std::size_t>(WindowMessage::CsvNothingImported) + 1,
+static_assert(std::size(kWindowMessages) == static_cast<std::size_t>(WindowMessage::MasterKey) + 1,
               "one entry per WindowMessage");
 
 } // namespace

@@ -19,6 +19,20 @@ enum class WindowMessage {
     CsvTooLarge,        // a file too large for any key table; {} = the limit in bytes
     CsvImportQuestion,  // merge / replace / cancel: {} the refused lines, {2} what each changes
     CsvNothingImported, // {} refused lines, {2} the first of them, and no good line
+    FillCodes,          // Yes / No before Fill ind. codes: {} apartments, {2} codes stored now
+    // Status-bar texts of a key that was not stored ({} the key as the page shows it).
+    KeyAlreadyStored, // {2} where it is (one of the Key... places below)
+    NoKeyReceiver,    // the page's choice of table places no key for this type
+    NoKeyCell,        // the current cell of the receiving table holds no key
+    NoFreeKeyCell,
+    NoPageForKey, // no page is shown
+    // Places of a stored key in those texts.
+    KeyOfApartment, // {} the apartment as its row is labelled, {2} the key's number
+    KeyOfRow,       // a row without an apartment number: {} the row, {2} the key's number
+    KeyOfList,      // {} the key's number in a key list
+    GuardKey,       // {} its number
+    SystemKey,      // {} its number
+    MasterKey,
 };
 
 const Message& windowMessage(WindowMessage id);

@@ -56,10 +56,20 @@ const TablePlacement* tablePlacement(ControllerType type, bool ds1995Form) {
     }
 }
 
-bool holdsKey(const KeyCode* slots, int count, const KeyCode& key) {
+std::optional<KeyPlace> findKey(const KeyCode* slots, int count, KeyPlace::Store store,
+                                const KeyCode& key) {
     for (int i = 0; i < count; ++i)
-        if (slots[i] == key) return true;
-    return false;
+        if (slots[i] == key) return KeyPlace{store, i};
+    return std::nullopt;
+}
+
+std::optional<KeyPlace> findInKeys(const ControllerModel& model, int count, const KeyCode& key) {
+    return findKey(model.keys, count, KeyPlace::Store::Keys, key);
+}
+
+std::optional<KeyPlace> findInExtraKeys(const ControllerModel& model, int count,
+                                        const KeyCode& key) {
+    return findKey(model.extraKeys, count, KeyPlace::Store::ExtraKeys, key);
 }
 
 void countKey(ControllerModel& model, int limit) {
@@ -93,7 +103,10 @@ void placeInTable(ControllerModel& model, const TablePlacement& p, const KeyCode
                   bool setsModified, PlacementResult& result) {
     result.table = p.table;
     const std::optional<int> slot = keySlotOf(p.table, cell);
-    if (!slot) return;
+    if (!slot) {
+        result.miss = PlacementMiss::NotAKeyCell;
+        return;
+    }
     if (setsModified) result.modified = true;
 
     if (model.keys[*slot].isEmpty()) {
@@ -112,17 +125,19 @@ void placeInTable(ControllerModel& model, const TablePlacement& p, const KeyCode
             }
         }
         result.currentCell = nextCell(p, cell, *slot);
+        result.miss = PlacementMiss::NoFreeSlot;
         return;
     }
 
     for (int j = 0; j < p.searched; ++j) {
         if (!model.keys[j].isEmpty()) continue;
         const std::optional<CellPos> at = cellOfSlot(p.table, j);
-        if (!at) return;
+        if (!at) break;
         store(model, p, key, j, *at, result);
         result.signal = PlacementSignal::Beep;
         return;
     }
+    result.miss = PlacementMiss::NoFreeSlot;
 }
 
 // Guard and system keys: the current row of the table takes the key, whatever it held, and
@@ -131,7 +146,10 @@ void placeInExtraTable(ControllerModel& model, KeyTable table, const KeyCode& ke
                        PlacementResult& result) {
     result.table = table;
     const int rows = shapeOf(table).rows;
-    if (cell.row < 1 || cell.row > rows) return;
+    if (cell.row < 1 || cell.row > rows) {
+        result.miss = PlacementMiss::NotAKeyCell;
+        return;
+    }
     model.extraKeys[cell.row - 1] = key;
     result.changedCells.push_back({1, cell.row});
     result.currentCell = CellPos{1, cell.row == rows ? 1 : cell.row + 1};
@@ -143,8 +161,10 @@ constexpr int kSystemKeys = 5;
 // Types 6 and 9: system keys refuse a key that is already one of them.
 void placeSystemKey(ControllerModel& model, KeyTable table, const KeyCode& key, CellPos cell,
                     PlacementResult& result) {
-    if (holdsKey(model.extraKeys, kSystemKeys, key)) {
+    if (const auto place = findInExtraKeys(model, kSystemKeys, key)) {
         result.signal = PlacementSignal::Error;
+        result.miss = PlacementMiss::Duplicate;
+        result.storedAt = place;
         return;
     }
     placeInExtraTable(model, table, key, cell, result);
@@ -156,9 +176,17 @@ void placeMasterKey(ControllerModel& model, const KeyCode& key, PlacementResult&
     result.signal = PlacementSignal::Beep;
 }
 
-PlacementResult refused() {
+PlacementResult refused(const KeyPlace& storedAt) {
     PlacementResult result;
     result.signal = PlacementSignal::Error;
+    result.miss = PlacementMiss::Duplicate;
+    result.storedAt = storedAt;
+    return result;
+}
+
+PlacementResult notPlaced() {
+    PlacementResult result;
+    result.miss = PlacementMiss::NoReceiver;
     return result;
 }
 
@@ -205,6 +233,62 @@ void CaptureTargets::focusEntered(CaptureControl control) {
     case CaptureControl::SGrid12:
         sheet8 = 3;
         break;
+    }
+}
+
+void CaptureTargets::startAtKeyTable(ControllerType type) {
+    switch (type) {
+    case 0:
+    case 1:
+    case 8:
+    case 9:
+        focusEntered(CaptureControl::SGrid1);
+        break;
+    case 2:
+        focusEntered(CaptureControl::SGrid2);
+        break;
+    case 3:
+        focusEntered(CaptureControl::SGrid5);
+        break;
+    case 6:
+        focusEntered(CaptureControl::SGrid9);
+        break;
+    case 7:
+        focusEntered(CaptureControl::SGrid11);
+        break;
+    default:
+        break; // the other types place every key into their key table
+    }
+}
+
+KeyReceiver keyReceiver(ControllerType type, bool ds1995Form, const CaptureTargets& targets) {
+    const TablePlacement* p = tablePlacement(type, ds1995Form);
+    if (!p) return {};
+    const auto table = [](KeyTable t) { return KeyReceiver{t, false}; };
+    const KeyReceiver masterKey{std::nullopt, true};
+    switch (type) {
+    case 2:
+    case 7: {
+        const std::uint8_t target = type == 2 ? targets.sheets2And7 : targets.sheet8;
+        if (target == 0) return table(p->table);
+        if (target == 2) return masterKey;
+        if (target == 3) return table(*extraKeyTable(type));
+        return {};
+    }
+    case 3:
+        if (targets.sheet3 == 0) return table(p->table);
+        if (targets.sheet3 == 1) return masterKey;
+        return {};
+    case 6:
+        if (targets.sheets2And7 == 1) return table(p->table);
+        if (targets.sheets2And7 == 2) return table(KeyTable::SGrid10);
+        return {};
+    case 9:
+        if (targets.sheet1 == 1) return table(p->table);
+        if (targets.sheet1 == 2) return table(KeyTable::StringGrid1);
+        return {};
+    default:
+        return table(p->table);
     }
 }
 
@@ -259,56 +343,63 @@ PlacementResult placeByType(ControllerModel& model, const PlacementRequest& requ
     const TablePlacement* p = tablePlacement(request.type, request.ds1995Form);
     if (!p) return {};
     const KeyCode key = receivedKey(request.order, request.received);
-    const CaptureTargets& targets = request.targets;
+    const KeyReceiver receiver = keyReceiver(request.type, request.ds1995Form, request.targets);
     PlacementResult result;
 
     switch (request.type) {
     case 2:
     case 7: {
         const int guardKeys = request.type == 2 ? 7 : 28;
-        if (holdsKey(model.keys, p->searched, key) || holdsKey(model.extraKeys, guardKeys, key) ||
-            model.masterKey == key)
-            return refused();
+        std::optional<KeyPlace> held = findInKeys(model, p->searched, key);
+        if (!held) held = findInExtraKeys(model, guardKeys, key);
+        if (!held && model.masterKey == key) held = KeyPlace{KeyPlace::Store::MasterKey, 0};
+        if (held) return refused(*held);
         result.modified = true;
-        const std::uint8_t target = request.type == 2 ? targets.sheets2And7 : targets.sheet8;
-        const KeyTable guardTable = request.type == 2 ? KeyTable::SGrid3 : KeyTable::SGrid12;
-        if (target == 0)
-            placeInTable(model, *p, key, request.tableCell, false, result);
-        else if (target == 2)
+        if (receiver.masterKey)
             placeMasterKey(model, key, result);
-        else if (target == 3)
-            placeInExtraTable(model, guardTable, key, request.extraCell, result);
+        else if (receiver.table == p->table)
+            placeInTable(model, *p, key, request.tableCell, false, result);
+        else if (receiver.table)
+            placeInExtraTable(model, *receiver.table, key, request.extraCell, result);
+        else
+            result.miss = PlacementMiss::NoReceiver;
         return result;
     }
     case 3:
-        if (holdsKey(model.keys, p->searched, key)) return refused();
+        if (const auto held = findInKeys(model, p->searched, key)) return refused(*held);
         result.modified = true;
-        if (targets.sheet3 == 0)
+        if (receiver.table)
             placeInTable(model, *p, key, request.tableCell, false, result);
-        else if (targets.sheet3 == 1)
+        else if (receiver.masterKey)
             placeMasterKey(model, key, result);
         return result;
     case 6:
         result.modified = true;
-        if (targets.sheets2And7 == 1) {
-            if (holdsKey(model.keys, p->searched, key)) {
+        if (receiver.table == p->table) {
+            if (const auto held = findInKeys(model, p->searched, key)) {
                 result.signal = PlacementSignal::Error;
+                result.miss = PlacementMiss::Duplicate;
+                result.storedAt = held;
                 return result;
             }
             placeInTable(model, *p, key, request.tableCell, false, result);
-        } else if (targets.sheets2And7 == 2) {
-            placeSystemKey(model, KeyTable::SGrid10, key, request.extraCell, result);
+        } else if (receiver.table) {
+            placeSystemKey(model, *receiver.table, key, request.extraCell, result);
+        } else {
+            result.miss = PlacementMiss::NoReceiver;
         }
         return result;
     case 9:
-        if (holdsKey(model.keys, p->searched, key)) return refused();
-        if (targets.sheet1 == 1)
+        if (const auto held = findInKeys(model, p->searched, key)) return refused(*held);
+        if (receiver.table == p->table)
             placeInTable(model, *p, key, request.tableCell, true, result);
-        else if (targets.sheet1 == 2)
-            placeSystemKey(model, KeyTable::StringGrid1, key, request.extraCell, result);
+        else if (receiver.table)
+            placeSystemKey(model, *receiver.table, key, request.extraCell, result);
+        else
+            return notPlaced();
         return result;
     default:
-        if (holdsKey(model.keys, p->searched, key)) return refused();
+        if (const auto held = findInKeys(model, p->searched, key)) return refused(*held);
         placeInTable(model, *p, key, request.tableCell, true, result);
         return result;
     }

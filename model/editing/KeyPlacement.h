@@ -49,7 +49,20 @@ struct CaptureTargets {
     std::uint8_t sheet8 = 0;      // 0 SGrid11, 2 Edit4, 3 SGrid12
 
     void focusEntered(CaptureControl control);
+    // A page of `type` was filled with a fresh model: the next key goes to its key table again,
+    // whichever field the user chose for the model before.
+    void startAtKeyTable(ControllerType type);
 };
+
+// What receives the next key of a type: a table (the key table, or its guard or system key
+// table), the master key, or nothing (the key is then not placed).
+struct KeyReceiver {
+    std::optional<KeyTable> table;
+    bool masterKey = false;
+
+    bool none() const { return !table && !masterKey; }
+};
+KeyReceiver keyReceiver(ControllerType type, bool ds1995Form, const CaptureTargets& targets);
 
 enum class PlacementSignal {
     None,
@@ -68,8 +81,28 @@ struct PlacementRequest {
     CellPos extraCell; // current cell of its guard or system key table
 };
 
+// Why a key was not stored.
+enum class PlacementMiss {
+    None,
+    Duplicate,   // already stored: `storedAt` says where
+    NoReceiver,  // the page's choice of receiver places nothing for this type
+    NotAKeyCell, // the current cell is a code or label cell, or outside the table
+    NoFreeSlot,  // the selected slot is taken and no free one was found
+};
+
+// A place a key is stored in: a key slot (keys[index]), an extra key (guard or system key,
+// extraKeys[index]) or the master key.
+struct KeyPlace {
+    enum class Store { Keys, ExtraKeys, MasterKey } store = Store::Keys;
+    int index = 0;
+
+    bool operator==(const KeyPlace& o) const { return store == o.store && index == o.index; }
+};
+
 struct PlacementResult {
     PlacementSignal signal = PlacementSignal::None;
+    PlacementMiss miss = PlacementMiss::None;
+    std::optional<KeyPlace> storedAt;   // Duplicate: where the key already is
     bool modified = false;              // the unsaved-changes flag is to be set
     std::optional<KeyTable> table;      // the table whose cells changed or whose cell moves
     bool masterKey = false;             // masterKey changed: its field shows the new key

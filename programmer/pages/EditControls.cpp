@@ -1,11 +1,27 @@
 #include "EditControls.h"
 
+#include "ReceiverLook.h"
+
 #include <QKeyEvent>
+#include <QSignalBlocker>
+
+#include <algorithm>
 
 namespace okran {
 
 LineEdit::LineEdit(const QString& name, QWidget* parent) : QLineEdit(parent) {
     setObjectName(name);
+}
+
+void LineEdit::setReceiving(bool receiving) {
+    if (receiving == receiving_) return;
+    receiving_ = receiving;
+    QPalette colours; // nothing set: the field's usual colours
+    if (receiving) {
+        colours.setColor(QPalette::Base, kReceiverColour);
+        colours.setColor(QPalette::Text, kReceiverText);
+    }
+    setPalette(colours);
 }
 
 void LineEdit::keyPressEvent(QKeyEvent* event) {
@@ -53,14 +69,65 @@ SpinEdit::SpinEdit(const QString& name, int minimum, int maximum, int initial, Q
     setObjectName(name);
     setRange(minimum, maximum);
     setValue(initial);
+    showState();
 }
 
 void SpinEdit::setTypingEnabled(bool enabled) {
-    lineEdit()->setReadOnly(!enabled);
+    typing_ = enabled;
+    showState();
 }
 
 bool SpinEdit::typingEnabled() const {
-    return !lineEdit()->isReadOnly();
+    return typing_;
+}
+
+void SpinEdit::showValue(int value, const QString& outsideValue) {
+    const QSignalBlocker blocker(this);
+    outsideValue_ = outsideValue;
+    setValue(value);
+    lineEdit()->setText(textFromValue(this->value())); // also when the value stayed the same
+    showState();
+}
+
+void SpinEdit::showState() {
+    // A value outside the bounds is not typed over: the arrows bring it in first.
+    lineEdit()->setReadOnly(!typing_ || showsOutsideValue());
+    QPalette colours; // nothing set: the usual colours
+    if (showsOutsideValue()) colours.setColor(QPalette::Text, QColor(0xc0, 0x00, 0x00));
+    setPalette(colours);
+    const QFontMetrics metrics(font());
+    const int text = std::max(metrics.horizontalAdvance(QStringLiteral("00000")),
+                              metrics.horizontalAdvance(outsideValue_));
+    setFixedWidth(text + 40);
+}
+
+QString SpinEdit::textFromValue(int value) const {
+    return showsOutsideValue() ? outsideValue_ : QSpinBox::textFromValue(value);
+}
+
+int SpinEdit::valueFromText(const QString& text) const {
+    return showsOutsideValue() && text == outsideValue_ ? value() : QSpinBox::valueFromText(text);
+}
+
+QValidator::State SpinEdit::validate(QString& text, int& pos) const {
+    if (showsOutsideValue() && text == outsideValue_) return QValidator::Acceptable;
+    return QSpinBox::validate(text, pos);
+}
+
+void SpinEdit::stepBy(int steps) {
+    if (!showsOutsideValue()) {
+        QSpinBox::stepBy(steps);
+        return;
+    }
+    outsideValue_.clear();
+    lineEdit()->setText(textFromValue(value()));
+    showState();
+    emit valueChanged(value());
+}
+
+QAbstractSpinBox::StepEnabled SpinEdit::stepEnabled() const {
+    if (showsOutsideValue()) return StepUpEnabled | StepDownEnabled;
+    return QSpinBox::stepEnabled();
 }
 
 } // namespace okran

@@ -17,6 +17,10 @@ public:
     explicit LineEdit(const QString& name, QWidget* parent = nullptr);
     // Sees every key press and release first (KeyHandler.h).
     void setKeyHandler(KeyHandler handler) { keyHandler_ = std::move(handler); }
+    // A master-key field that receives the next key presented shows it in the colours of the
+    // receiving table's current cell.
+    void setReceiving(bool receiving);
+    bool receiving() const { return receiving_; }
 
 signals:
     void entered();
@@ -30,6 +34,7 @@ protected:
 
 private:
     KeyHandler keyHandler_;
+    bool receiving_ = false;
 };
 
 class MaskEdit : public LineEdit {
@@ -57,6 +62,27 @@ public:
     // Off: the value changes only by the arrows (buttons and keys).
     void setTypingEnabled(bool enabled);
     bool typingEnabled() const;
+
+    // Shows a stored value without a change signal. A stored value outside the bounds is shown
+    // as `outsideValue` (its text, in red; the caption beside says so) and kept until the first
+    // step of the arrows, which brings the value to `value` (the nearest bound) and reports it
+    // as the user's change; empty `outsideValue`: `value` is the stored value.
+    void showValue(int value, const QString& outsideValue = {});
+    bool showsOutsideValue() const { return !outsideValue_.isEmpty(); }
+
+protected:
+    QString textFromValue(int value) const override;
+    int valueFromText(const QString& text) const override;
+    QValidator::State validate(QString& text, int& pos) const override;
+    void stepBy(int steps) override;
+    StepEnabled stepEnabled() const override;
+
+private:
+    // Typing, width and colour for the value shown.
+    void showState();
+
+    QString outsideValue_;
+    bool typing_ = true;
 };
 
 } // namespace okran

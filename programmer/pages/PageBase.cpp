@@ -27,6 +27,16 @@ void setCaption(QWidget* widget, const QString& text) {
         box->setText(text);
 }
 
+// The mark a spin edit's caption gets while its stored value lies outside the bounds, in the
+// words okran show prints beside the value: " (outside 1..12)".
+QString outsideMark(const PageField& field, int languageFlag) {
+    if (field.kind != FieldKind::SpinEdit || field.inRange) return {};
+    return QStringLiteral(" (%1 %2..%3)")
+        .arg(languageFlag == 0 ? QStringLiteral("вне") : QStringLiteral("outside"))
+        .arg(field.minimum)
+        .arg(field.maximum);
+}
+
 } // namespace
 
 PageBase::PageBase(int number, QWidget* parent) : ControllerPage(parent) {
@@ -71,7 +81,11 @@ SpinEdit* PageBase::addSpinEdit(const QString& name, int minimum, int maximum, i
                                 bool typing) {
     auto* spin = new SpinEdit(name, minimum, maximum, initial, this);
     spin->setTypingEnabled(typing);
-    spin->setFixedWidth(spin->fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 40);
+    // The page fills its spin edits with their signals blocked: a change is the user's.
+    connect(spin, &SpinEdit::valueChanged, this, [this, spin] {
+        const auto caption = spinCaptions_.constFind(spin);
+        if (caption != spinCaptions_.cend()) setCaption(caption->first, caption->second);
+    });
     return add(spin);
 }
 
@@ -155,14 +169,18 @@ void PageBase::showView(const PageView& view, int languageFlag) {
     for (const PageField& field : view.fields) {
         name(field.control);
         name(field.labelControl);
-        setCaption(control(qtext(field.labelControl)), qtext(field.label.in(languageFlag)));
+        QWidget* label = control(qtext(field.labelControl));
+        const QString caption = qtext(field.label.in(languageFlag));
+        setCaption(label, caption + outsideMark(field, languageFlag));
         QWidget* widget = control(qtext(field.control));
         const QSignalBlocker blocker(widget);
         if (auto* mask = qobject_cast<MaskEdit*>(widget)) {
             mask->showValue(qtext(field.text));
         } else if (auto* spin = qobject_cast<SpinEdit*>(widget)) {
             spin->setRange(field.minimum, field.maximum);
-            if (field.bound) spin->setValue(field.shown);
+            if (field.bound)
+                spin->showValue(field.shown, field.inRange ? QString() : qtext(field.text));
+            spinCaptions_.insert(spin, {label, caption});
         } else if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
             edit->setText(qtext(field.text));
         }

@@ -71,6 +71,9 @@ protected:
 
 private:
     QHash<QString, QWidget*> controls_;
+    // The caption of each spin edit as it reads without the mark of a value outside the bounds,
+    // put back once the user moves the spin edit.
+    QHash<SpinEdit*, QPair<QWidget*, QString>> spinCaptions_;
     QString focus_;
 };
 

@@ -1,11 +1,13 @@
 #include "StringGrid.h"
 
 #include "PageView.h"
+#include "ReceiverLook.h"
 
 #include <QAbstractButton>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStyleOptionHeader>
 
@@ -31,6 +33,10 @@ bool isNavigationKey(int key) {
         return false;
     }
 }
+
+// The current cell of the tables that do not receive keys.
+const QColor kPassiveCell(0xd9, 0xd9, 0xd9);
+constexpr int kFrameWidth = 2;
 
 QString qtext(const std::string& text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -73,6 +79,41 @@ StringGrid::StringGrid(const QString& name, const std::vector<int>& widths, QWid
     connect(this, &QTableWidget::currentCellChanged, this, [this](int r, int c, int, int) {
         if (r >= 0 && c >= 0) emit cellSelected(c + 1, r + 1);
     });
+    // A plain frame wide enough to be seen in the receiving table's colour (drawn in event()).
+    setFrameStyle(QFrame::Box | QFrame::Plain);
+    setLineWidth(kFrameWidth);
+    setReceiving(false);
+}
+
+void StringGrid::setReceiving(bool receiving) {
+    receiving_ = receiving;
+    QPalette colours = palette();
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        colours.setColor(group, QPalette::Highlight, receiving ? kReceiverColour : kPassiveCell);
+        colours.setColor(group, QPalette::HighlightedText,
+                         receiving ? kReceiverText : colours.color(group, QPalette::Text));
+    }
+    setPalette(colours);
+    update();
+}
+
+void StringGrid::startAtTop() {
+    if (rowCount() > 0 && columnCount() > 0) setCurrent(1, 1);
+    scrollToTop();
+    horizontalScrollBar()->setValue(horizontalScrollBar()->minimum());
+}
+
+// The frame around the cells and headers: the receiving table's colour, else a quiet grey.
+bool StringGrid::event(QEvent* event) {
+    const bool handled = QTableWidget::event(event);
+    if (event->type() == QEvent::Paint) {
+        QPainter painter(this);
+        const QColor colour = receiving_ ? kReceiverColour : palette().color(QPalette::Mid);
+        painter.setPen(colour);
+        for (int i = 0; i < frameWidth(); ++i)
+            painter.drawRect(rect().adjusted(i, i, -i - 1, -i - 1));
+    }
+    return handled;
 }
 
 void StringGrid::setRowHeight(int pixels) {

@@ -47,6 +47,14 @@ public:
     // The size that shows every column and `rows` rows (header included) without scrolling.
     QSize sizeForRows(int rows) const;
 
+    // The table that receives the next key presented or typed shows it plainly: a frame in
+    // the highlight colour and its current cell in that colour, focused or not; the other
+    // tables draw their current cell pale.
+    void setReceiving(bool receiving);
+    bool receiving() const { return receiving_; }
+    // The first cell current and the table scrolled to its top left, as for a fresh chip.
+    void startAtTop();
+
     // Header row, labels and cells from a page table in `languageFlag`. Signals are blocked
     // while the grid is filled, and the current cell stays where it was when it still exists.
     void fill(const PageTable& table, int languageFlag);
@@ -63,6 +71,7 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     QTableWidgetItem* itemAt(int c, int r) const;
@@ -71,6 +80,7 @@ private:
     KeyHandler keyHandler_;
     QString cornerText_;
     QAbstractButton* corner_ = nullptr;
+    bool receiving_ = false;
 };
 
 } // namespace okran

@@ -25,6 +25,8 @@ TabSheet3::TabSheet3(QWidget* parent) : PageBase(3, parent) {
     Label2 = addLabel(QStringLiteral("Label2"));
     Label29 = addLabel(QStringLiteral("Label29"));
 
+    // The captions wrap, so a lock time outside its bounds has room for its mark.
+    Label11->setWordWrap(true);
     Label2->setWordWrap(true);
 
     // The apartments' keys over the system area, the configuration and the model's name.

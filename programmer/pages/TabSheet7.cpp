@@ -2,8 +2,11 @@
 
 #include <QBoxLayout>
 #include <QCheckBox>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
+
+#include <utility>
 
 namespace okran {
 
@@ -48,13 +51,21 @@ TabSheet7::TabSheet7(QWidget* parent) : PageBase(7, parent) {
     top->addWidget(SGrid9, 1);
     top->addLayout(side);
 
-    for (QLabel* label : {Label21, Label22, Label23}) {
+    // Each setting's caption beside its spin edit, so a caption that wraps (the Russian ones)
+    // costs no height of the apartments' table.
+    auto* settings = new QGridLayout;
+    settings->setVerticalSpacing(4);
+    int row = 0;
+    for (const auto& [label, spin] :
+         {std::pair{Label21, CSpinEdit2}, std::pair{Label22, CSpinEdit3},
+          std::pair{Label23, CSpinEdit4}}) {
         label->setWordWrap(true);
         label->setMaximumWidth(200);
+        settings->addWidget(label, row, 0);
+        settings->addWidget(spin, row, 1, Qt::AlignLeft | Qt::AlignVCenter);
+        ++row;
     }
-    auto* settings =
-        fieldColumn({{Label21, CSpinEdit2}, {Label22, CSpinEdit3}, {Label23, CSpinEdit4}});
-    settings->addStretch(1);
+    settings->setRowStretch(row, 1);
 
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(GroupBox7);

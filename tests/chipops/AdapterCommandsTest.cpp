@@ -35,14 +35,14 @@ TEST_F(AdapterCommandsTest, CopyAsksUnlessTold) {
     // No answer on standard input is a Cancel at the first question: nothing is sent.
     const auto asked = runOkran({"copy", "--chip", "24c32"}, dir.string());
     EXPECT_EQ(asked.exitCode, 1);
-    EXPECT_NE(asked.err.find("Insert source chip to copy"), std::string::npos);
+    EXPECT_NE(asked.err.find("Insert the source 24C32 chip to copy"), std::string::npos);
     EXPECT_TRUE(emulator.packets().empty());
 
     // Without the backup and the read-back: the packets a copy has always sent.
     const auto told =
         runOkran({"copy", "--chip", "24c32", "--yes", "--no-verify", "--no-backup"}, dir.string());
     EXPECT_EQ(told.exitCode, 0) << told.err;
-    EXPECT_NE(told.err.find("Insert chip to wtite"), std::string::npos);
+    EXPECT_NE(told.err.find("Insert the 24C32 chip to write the copy to"), std::string::npos);
     EXPECT_NE(told.err.find("Message: Copying the chip succeeded\n"), std::string::npos);
     EXPECT_EQ(emulator.packets().size(), 1u + 32 + 128);
     EXPECT_TRUE(files().empty());

@@ -26,7 +26,8 @@ TEST_F(AdapterCommandsTest, AnotherProgramsTransferInTheFolderIsRefusedAndTouche
     waiting.inputPipe = true;
     test::RunningOkran copy({"copy", "--chip", "24c64"}, dir.string(), waiting);
     copy.type("\n"); // the source chip is in
-    ASSERT_TRUE(copy.waitForError("Insert chip to wtite")) << copy.errorsSoFar();
+    ASSERT_TRUE(copy.waitForError("Insert the 24C64 chip to write the copy to"))
+        << copy.errorsSoFar();
     const std::vector<std::string> before{"other.bin", "~dev24cxx.tmp"};
     ASSERT_EQ(files(), before);
 

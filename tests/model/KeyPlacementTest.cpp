@@ -912,5 +912,132 @@ TEST(Placement, NoTypeSelectedPlacesNothing) {
     EXPECT_TRUE(model == before);
 }
 
+// What the page's choice of field receives, and the key table again for a fresh model.
+TEST(KeyReceiver, FollowsTheChoiceAndStartsAtTheKeyTable) {
+    const struct {
+        ControllerType type;
+        CaptureControl chosen;
+        std::optional<KeyTable> table;
+        bool masterKey;
+        KeyTable keyTable;
+    } cases[] = {
+        {0, CaptureControl::SGrid3, KeyTable::SGrid1, false, KeyTable::SGrid1},
+        {4, CaptureControl::Edit2, KeyTable::SGrid4, false, KeyTable::SGrid4},
+        {2, CaptureControl::Edit2, std::nullopt, true, KeyTable::SGrid2},
+        {2, CaptureControl::SGrid3, KeyTable::SGrid3, false, KeyTable::SGrid2},
+        {2, CaptureControl::SGrid9, std::nullopt, false, KeyTable::SGrid2}, // places nothing
+        {3, CaptureControl::Edit3, std::nullopt, true, KeyTable::SGrid5},
+        {6, CaptureControl::SGrid10, KeyTable::SGrid10, false, KeyTable::SGrid9},
+        {6, CaptureControl::SGrid3, std::nullopt, false, KeyTable::SGrid9},
+        {7, CaptureControl::SGrid12, KeyTable::SGrid12, false, KeyTable::SGrid11},
+        {9, CaptureControl::StringGrid1, KeyTable::StringGrid1, false, KeyTable::SGrid1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("type " + std::to_string(c.type));
+        CaptureTargets t;
+        t.focusEntered(c.chosen);
+        const KeyReceiver chosen = keyReceiver(c.type, false, t);
+        EXPECT_EQ(chosen.table, c.table);
+        EXPECT_EQ(chosen.masterKey, c.masterKey);
+        t.startAtKeyTable(c.type);
+        const KeyReceiver fresh = keyReceiver(c.type, false, t);
+        EXPECT_EQ(fresh.table, c.keyTable);
+        EXPECT_FALSE(fresh.masterKey);
+    }
+    // Before any table had the focus, ZEB-52R and ZEB-52S place nothing.
+    EXPECT_TRUE(keyReceiver(6, false, {}).none());
+    EXPECT_TRUE(keyReceiver(9, false, {}).none());
+}
+
+// A key that is not stored says why: where the same key is, or what kept it out.
+TEST(Placement, SaysWhyAKeyWasNotStored) {
+    const KeyCode key = receivedKey(TM, kReceived);
+    const struct {
+        const char* name;
+        ControllerType type;
+        CaptureTargets targets;
+        CellPos tableCell;
+        CellPos extraCell;
+        std::function<void(ControllerModel&)> prepare;
+        PlacementMiss miss;
+        std::optional<KeyPlace> storedAt;
+    } cases[] = {
+        {"stored", 0, kAtStart, {2, 1}, {}, kNone, PlacementMiss::None, std::nullopt},
+        {"in a key slot",
+         0,
+         kAtStart,
+         {2, 1},
+         {},
+         [&](ControllerModel& m) { m.keys[103] = key; },
+         PlacementMiss::Duplicate,
+         KeyPlace{KeyPlace::Store::Keys, 103}},
+        {"a guard key",
+         7,
+         targets(0, 0, 0, 0),
+         {1, 1},
+         {},
+         [&](ControllerModel& m) { m.extraKeys[27] = key; },
+         PlacementMiss::Duplicate,
+         KeyPlace{KeyPlace::Store::ExtraKeys, 27}},
+        {"the master key",
+         2,
+         targets(0, 3, 0, 0),
+         {1, 1},
+         {1, 1},
+         [&](ControllerModel& m) { m.masterKey = key; },
+         PlacementMiss::Duplicate,
+         KeyPlace{KeyPlace::Store::MasterKey, 0}},
+        {"a system key",
+         9,
+         targets(2, 0, 0, 0),
+         {2, 1},
+         {1, 1},
+         [&](ControllerModel& m) { m.extraKeys[4] = key; },
+         PlacementMiss::Duplicate,
+         KeyPlace{KeyPlace::Store::ExtraKeys, 4}},
+        {"ZEB-52R, the table",
+         6,
+         targets(0, 1, 0, 0),
+         {2, 1},
+         {},
+         [&](ControllerModel& m) { m.keys[2399] = key; },
+         PlacementMiss::Duplicate,
+         KeyPlace{KeyPlace::Store::Keys, 2399}},
+        {"no receiver", 6, kAtStart, {2, 1}, {}, kNone, PlacementMiss::NoReceiver, std::nullopt},
+        {"a code cell", 0, kAtStart, {1, 1}, {}, kNone, PlacementMiss::NotAKeyCell, std::nullopt},
+        {"a full table",
+         4,
+         kAtStart,
+         {2, 1},
+         {},
+         [](ControllerModel& m) { fill(m, 0, 1199); },
+         PlacementMiss::NoFreeSlot,
+         std::nullopt},
+        {"ZEB-52R, nothing free from here on",
+         6,
+         targets(0, 1, 0, 0),
+         {13, 200},
+         {},
+         [](ControllerModel& m) { fill(m, 2399, 2399); },
+         PlacementMiss::NoFreeSlot,
+         std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ControllerModel model = emptyModel();
+        c.prepare(model);
+        PlacementRequest request;
+        request.type = c.type;
+        request.order = TM;
+        request.received = kReceived;
+        request.targets = c.targets;
+        request.tableCell = c.tableCell;
+        request.extraCell = c.extraCell;
+        const PlacementResult result = placeKey(model, request);
+        EXPECT_EQ(result.miss, c.miss);
+        EXPECT_EQ(result.storedAt, c.storedAt);
+    }
+}
+
 } // namespace
 } // namespace okran

@@ -351,16 +351,17 @@ TEST(PageView, PagesNameTheirFocusGroupAndOwnCaptions) {
         bool groupVisible;
         std::vector<std::string> labels;
     } cases[] = {
-        {0, false, "MaskEdit1", true, {}},
-        {1, false, "MaskEdit1", true, {}},
-        {9, false, "MaskEdit1", true, {}},
-        {2, false, "Edit2", true, {}},
-        {3, false, "", true, {"GroupBox4", "Label29"}},
-        {4, false, "MaskEdit6", false, {}},
-        {5, false, "MaskEdit8", true, {}},
-        {5, true, "MaskEdit11", true, {}},
-        {6, false, "MaskEdit14", true, {}},
-        {7, false, "Edit4", true, {}},
+        // The focus starts on the key table, where a presented key goes.
+        {0, false, "SGrid1", true, {}},
+        {1, false, "SGrid1", true, {}},
+        {9, false, "SGrid1", true, {}},
+        {2, false, "SGrid2", true, {}},
+        {3, false, "SGrid5", true, {"GroupBox4", "Label29"}},
+        {4, false, "SGrid4", false, {}},
+        {5, false, "SGrid6", true, {}},
+        {5, true, "StringGrid2", true, {}},
+        {6, false, "SGrid9", true, {}},
+        {7, false, "SGrid11", true, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("type " + std::to_string(c.type));

@@ -633,15 +633,16 @@ void PagesTest::firstFocusNamesTheFieldOfThePage_data() {
     QTest::addColumn<bool>("ds1995");
     QTest::addColumn<QString>("focus");
 
-    QTest::newRow("type 0") << 0 << false << "MaskEdit1";
-    QTest::newRow("type 9") << 9 << false << "MaskEdit1";
-    QTest::newRow("type 2") << 2 << false << "Edit2";
-    QTest::newRow("type 3 names none") << 3 << false << "";
-    QTest::newRow("type 4") << 4 << false << "MaskEdit6";
-    QTest::newRow("type 5 DS1996") << 5 << false << "MaskEdit8";
-    QTest::newRow("type 5 DS1995") << 5 << true << "MaskEdit11";
-    QTest::newRow("type 6") << 6 << false << "MaskEdit14";
-    QTest::newRow("type 7") << 7 << false << "Edit4";
+    // The key table, where a presented key goes.
+    QTest::newRow("type 0") << 0 << false << "SGrid1";
+    QTest::newRow("type 9") << 9 << false << "SGrid1";
+    QTest::newRow("type 2") << 2 << false << "SGrid2";
+    QTest::newRow("type 3") << 3 << false << "SGrid5";
+    QTest::newRow("type 4") << 4 << false << "SGrid4";
+    QTest::newRow("type 5 DS1996") << 5 << false << "SGrid6";
+    QTest::newRow("type 5 DS1995") << 5 << true << "StringGrid2";
+    QTest::newRow("type 6") << 6 << false << "SGrid9";
+    QTest::newRow("type 7") << 7 << false << "SGrid11";
 }
 
 void PagesTest::gridsStartOnTheirFirstCell() {

@@ -273,8 +273,9 @@ private slots:
         Window window(emu::makeChip(kind, source));
         const ControllerModel before = window->model();
         window.prompts.answers << Prompts::Answer::Ok << Prompts::Answer::Ok;
+        const QString kindName = QLatin1String(chipKindInfo(kind).caption);
         window.prompts.onAsk = [&](const QString& text) {
-            if (text == QStringLiteral("Insert chip to wtite"))
+            if (text == QStringLiteral("Insert the %1 chip to write the copy to").arg(kindName))
                 window.emulator->insertChip(emu::blankChip(kind));
         };
 
@@ -282,7 +283,8 @@ private slots:
 
         const QStringList texts = shownTexts(window.prompts);
         QCOMPARE(texts.size(), 3);
-        QCOMPARE(texts[0], QStringLiteral("Insert source chip to copy"));
+        QCOMPARE(texts[0], QStringLiteral("Insert the source %1 chip to copy").arg(kindName));
+        QCOMPARE(texts[1], QStringLiteral("Insert the %1 chip to write the copy to").arg(kindName));
         QVERIFY(texts[2].startsWith(QStringLiteral("Copying the chip succeeded")));
         QVERIFY(window.emulator->chip()->bytes == source);
         QVERIFY(window->model() == before);
@@ -291,11 +293,36 @@ private slots:
         QVERIFY(!window->CGauge1->isVisible());
     }
 
+    // The copy menu lists the kinds as the read and write menus do, and its questions name the
+    // kind in the interface's language, so a habitual click cannot copy the wrong kind unseen.
+    void copyMenuOrderAndQuestionsNameTheKind() {
+        const auto captions = [](QMenu* menu) {
+            QStringList texts;
+            for (const QAction* action : menu->actions())
+                texts << action->text();
+            return texts;
+        };
+        Window window(emu::blankChip(ChipKind::DS1996));
+        const QStringList eeproms{"24C16", "24C32", "24C64"};
+        QCOMPARE(captions(window->MCmd_Copy), (eeproms + QStringList{"DS1996"}));
+        QCOMPARE(captions(window->MCmd_Write), (eeproms + QStringList{"DS1996"}));
+        QCOMPARE(captions(window->MCmd_Read), (eeproms + QStringList{"DS1995", "DS1996"}));
+
+        window->LanguageFlag = 0;
+        window->ApplyLanguage();
+        window.prompts.answers << Prompts::Answer::Ok << Prompts::Answer::Cancel;
+        clickMenuItem(window->MCmd_Copy, window->DS19961);
+        QCOMPARE(shownTexts(window.prompts),
+                 (QStringList{"Вставьте микросхему-источник DS1996 для копирования",
+                              "Вставьте микросхему DS1996 для записи копии"}));
+        QVERIFY(window.imageFolderEmpty());
+    }
+
     void copyCancelledAtTheFirstQuestionSendsNothing() {
         Window window(emu::blankChip(ChipKind::C24C16));
         window.prompts.answers << Prompts::Answer::Cancel;
         clickMenuItem(window->MCmd_Copy, window->N24C161);
-        QCOMPARE(shownTexts(window.prompts), QStringList{"Insert source chip to copy"});
+        QCOMPARE(shownTexts(window.prompts), QStringList{"Insert the source 24C16 chip to copy"});
         QVERIFY(window.emulator->packets().empty());
     }
 

@@ -111,7 +111,7 @@ void runCommand(Window& window, const CommandPlace& place,
     if (place.command == ChipCommand::Copy) {
         window.prompts.answers << Prompts::Answer::Ok << Prompts::Answer::Ok;
         window.prompts.onAsk = [&window, kind = place.kind](const QString& text) {
-            if (text == QStringLiteral("Insert chip to wtite"))
+            if (text.endsWith(QStringLiteral(" chip to write the copy to")))
                 window.emulator->insertChip(emu::blankChip(kind));
         };
     }

@@ -765,7 +765,15 @@ private slots:
             for (int a = 0; a < kCodeSlots; ++a)
                 form().model().individualCodes[a] = 0x0042;
             const ControllerModel before = form().model();
+            prompts().answers.enqueue(Prompts::Answer::Yes);
             clickMenu(form().MCmd, form().N5);
+            QCOMPARE(prompts().shown.size(), 1);
+            QCOMPARE(prompts().shown[0].text,
+                     QStringLiteral("All %1 apartments get new random individual codes. The codes "
+                                    "stored now will be replaced: %1. Go on?")
+                         .arg(c.filled));
+            QCOMPARE(prompts().shown[0].buttons, Prompts::Buttons::YesNo);
+            prompts().clear();
             ControllerModel after = form().model();
             for (int a = 0; a < kCodeSlots; ++a) {
                 const DigitWord code = after.individualCodes[a];
@@ -784,6 +792,7 @@ private slots:
         }
         // The code column shows the new codes at once.
         newModel(0);
+        prompts().answers.enqueue(Prompts::Answer::Yes);
         clickMenu(form().MCmd, form().N5);
         // Cells below the header row and right of the label column.
         const auto* grid = form().findChild<QTableWidget*>(QStringLiteral("SGrid1"));
@@ -793,6 +802,27 @@ private slots:
             QVERIFY(code);
             QCOMPARE(code->text(), QString::asprintf("%04X", form().model().individualCodes[a]));
         }
+        // No keeps every code; the question counts the codes stored now, in the user's language.
+        newModel(9);
+        form().model().individualCodes[0] = 0x1234;
+        form().model().individualCodes[99] = 0x4321;
+        form().model().individualCodes[150] = 0x1111; // not one of the type's apartments
+        form().LanguageFlag = 0;
+        form().ApplyLanguage();
+        const ControllerModel kept = form().model();
+        prompts().clear();
+        prompts().answers.enqueue(Prompts::Answer::No);
+        clickMenu(form().MCmd, form().N5);
+        QCOMPARE(prompts().shown.size(), 1);
+        QCOMPARE(prompts().shown[0].text,
+                 QStringLiteral("Все квартиры (100) получат новые случайные индивидуальные коды. "
+                                "Записанные сейчас коды будут заменены: 2. Продолжить?"));
+        QCOMPARE(prompts().shown[0].caption, QStringLiteral("Заполнить инд.коды"));
+        QVERIFY(form().model() == kept);
+        QVERIFY(!form().DataModified);
+        form().LanguageFlag = 1;
+        form().ApplyLanguage();
+
         // The types without codes do not offer the command.
         for (const ControllerType type : {2, 3, 7}) {
             newModel(type);

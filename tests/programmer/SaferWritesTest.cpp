@@ -141,7 +141,7 @@ private slots:
             window.emulator->insertChip(emu::makeChip(ChipKind::C24C16, source));
             window.prompts.answers << Prompts::Answer::Ok << Prompts::Answer::Ok;
             window.prompts.onAsk = [&](const QString& text) {
-                if (text == QStringLiteral("Insert chip to wtite"))
+                if (text == QStringLiteral("Insert the 24C16 chip to write the copy to"))
                     window.emulator->insertChip(emu::blankChip(ChipKind::C24C16));
             };
             clickMenuItem(window->MCmd_Copy, window->N24C161);

@@ -15,6 +15,7 @@
 #include <QProcess>
 #include <QStackedWidget>
 #include <QTimer>
+#include <QTableView>
 #include <QWidget>
 
 namespace okran::test {
@@ -164,6 +165,21 @@ void clickMenuItem(QMenu* menu, QAction* item) {
     QTest::mouseMove(menu, place.center());
     QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, place.center());
     menu->hide();
+}
+
+bool activate(Window& window) {
+    window->activateWindow();
+    return QTest::qWaitForWindowActive(window.form.get());
+}
+
+void clickCell(QTableView* grid, int c, int r) {
+    const QModelIndex index = grid->model()->index(r - 1, c - 1);
+    // A grid lays its rows out late: scroll once they are laid out, so the cell is in view.
+    QCoreApplication::processEvents();
+    grid->scrollTo(index);
+    if (!grid->viewport()->rect().contains(grid->visualRect(index).center()))
+        qWarning("cell %d, %d of %s is out of view", c, r, qPrintable(grid->objectName()));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(index).center());
 }
 
 bool isEnabled(QObject* window, const char* control) {

@@ -17,6 +17,7 @@
 class QMenu;
 class QProcess;
 class QAction;
+class QTableView;
 
 namespace okran::test {
 
@@ -92,6 +93,13 @@ void pickWithKeys(QWidget* combo, int from, int to);
 
 // Clicks `item` of `menu` with the mouse in the open menu.
 void clickMenuItem(QMenu* menu, QAction* item);
+
+// Makes the window the active one, so the focus moves as a user sees it; false when it did not
+// become active in time.
+bool activate(Window& window);
+// Clicks cell (c, r) of a page's table (row 0 and column 0 its header and labels), scrolled into
+// view first.
+void clickCell(QTableView* grid, int c, int r);
 
 // The controls a command row names that are enabled, as "name=0/1" lines for readable
 // failures.
