@@ -152,7 +152,13 @@ const EditCase kEdits[] = {
          QTest::keyClick(spin, Qt::Key_Up);
          QTest::keyClick(spin, Qt::Key_Up);
      }},
-    {"Fill codes", 0, [](Window& w) { clickMenuItem(w->MCmd, w->N5); }},
+    {"Fill codes", 0,
+     [](Window& w) {
+         w.prompts.answers << Prompts::Answer::Yes; // replace the codes stored now
+         clickMenuItem(w->MCmd, w->N5);
+         QCOMPARE(w.prompts.shown.size(), 1);
+         w.prompts.shown.clear();
+     }},
     {"a CSV import", 0,
      [](Window& w) {
          ControllerModel table = newModel(0);
@@ -163,7 +169,10 @@ const EditCase kEdits[] = {
          writeFileReplacing(file.toStdString(), reinterpret_cast<const std::uint8_t*>(csv.data()),
                             csv.size());
          w.prompts.files << Prompts::FileChoice{file, QString()};
+         w.prompts.choices << 0; // Merge: only the rows the file names
          clickMenuItem(w->MFile, w->MFile_ImportCsv);
+         QCOMPARE(w.prompts.shown.size(), 1);
+         w.prompts.shown.clear();
      }},
     {"a conversion to another page", 0,
      [](Window& w) { clickMenuItem(w->N1, w->findChild<QAction*>(QStringLiteral("toLOR32"))); }},
