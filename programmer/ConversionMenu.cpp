@@ -9,6 +9,9 @@
 #include <QMenu>
 #include <QStackedWidget>
 
+#include <cstring>
+#include <utility>
+
 namespace okran {
 namespace {
 
@@ -22,11 +25,28 @@ CommandRow conversionCommands(const ConversionRule& rule) {
             {"WriteDS1996", (rule.writeChips & chipBit(ChipKind::DS1996)) != 0}};
 }
 
+// The Alt letter of each item: a letter or digit that sets it apart from the other eight (the
+// ZEB types differ only in their endings), marked at its last occurrence in the caption.
+constexpr std::pair<const char*, char> kMnemonics[] = {
+    {"toTA6", 'A'}, {"toZEB51", '1'},  {"toZEB64", '4'},      {"toLOR32", 'L'},  {"toZEB66", '6'},
+    {"toTD8", 'D'}, {"toZEB52R", 'R'}, {"toLOR3x_4450", 'x'}, {"toZEB52S", 'S'},
+};
+
+QString withMnemonic(const ConversionRule& rule) {
+    QString caption = QString::fromLatin1(rule.menuCaption);
+    for (const auto& [action, letter] : kMnemonics) {
+        if (std::strcmp(action, rule.action) != 0) continue;
+        const qsizetype at = caption.lastIndexOf(QLatin1Char(letter));
+        if (at >= 0) caption.insert(at, QLatin1Char('&'));
+    }
+    return caption;
+}
+
 } // namespace
 
 void TForm1::buildConversionMenu() {
     for (const ConversionRule& rule : kConversionRules) {
-        auto* action = new QAction(QString::fromLatin1(rule.menuCaption), this);
+        auto* action = new QAction(withMnemonic(rule), this);
         action->setObjectName(QLatin1String(rule.action));
         connect(action, &QAction::triggered, this, [this, &rule] { convertExecute(rule); });
         N1->addAction(action);

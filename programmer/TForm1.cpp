@@ -8,6 +8,7 @@
 #include "IniSettings.h"
 #include "LanguagePictures.h"
 #include "LinkMessages.h"
+#include "MenuShortcuts.h"
 #include "PageEditing.h"
 #include "PageView.h"
 #include "WindowMessages.h"
@@ -123,6 +124,7 @@ TForm1::TForm1(Prompts& prompts, const DiscoveryResult& discovery, StartOptions 
     fieldEditing_ = std::make_unique<FieldEditing>(*this);
     FindBar1 = new FindBar(*this);
     history_ = new EditHistory(*this);
+    new MenuShortcuts(*this);
     // While the find bar is open, a key presented on the reader is looked for, not placed.
     link_->SetKeyHandler([this](const KeyPacket& packet) {
         if (!FindBar1 || !FindBar1->takePresentedKey(packet.bytes))
@@ -198,25 +200,25 @@ void TForm1::buildMenus() {
 
     MCmd = addMenu(this, "MCmd");
     MCmd_Read = addMenu(MCmd, "MCmd_Read");
-    N24c162 = addItem(MCmd_Read, "N24c162", "24C16", READ24c16);
-    N24c322 = addItem(MCmd_Read, "N24c322", "24C32");
-    N24c642 = addItem(MCmd_Read, "N24c642", "24C64", READ24c64);
-    DS19952 = addItem(MCmd_Read, "DS19952", "DS1995", ReadDS1995);
-    DS19962 = addItem(MCmd_Read, "DS19962", "DS1996", ReadDS1996);
+    N24c162 = addItem(MCmd_Read, "N24c162", "24C&16", READ24c16);
+    N24c322 = addItem(MCmd_Read, "N24c322", "24C&32");
+    N24c642 = addItem(MCmd_Read, "N24c642", "24C6&4", READ24c64);
+    DS19952 = addItem(MCmd_Read, "DS19952", "DS199&5", ReadDS1995);
+    DS19962 = addItem(MCmd_Read, "DS19962", "DS199&6", ReadDS1996);
     MCmd->addMenu(MCmd_Read);
     MCmd_Write = addMenu(MCmd, "MCmd_Write");
-    N24c163 = addItem(MCmd_Write, "N24c163", "24C16", Write24c16);
-    N24c323 = addItem(MCmd_Write, "N24c323", "24C32");
-    N24c643 = addItem(MCmd_Write, "N24c643", "24C64", Write24c64);
-    DS19963 = addItem(MCmd_Write, "DS19963", "DS1996", WriteDS1996);
+    N24c163 = addItem(MCmd_Write, "N24c163", "24C&16", Write24c16);
+    N24c323 = addItem(MCmd_Write, "N24c323", "24C&32");
+    N24c643 = addItem(MCmd_Write, "N24c643", "24C6&4", Write24c64);
+    DS19963 = addItem(MCmd_Write, "DS19963", "DS199&6", WriteDS1996);
     MCmd->addMenu(MCmd_Write);
     MCmd->addSeparator();
     MCmd_Copy = addMenu(MCmd, "MCmd_Copy");
     // The kinds in the order of the read and write menus.
-    N24C161 = addItem(MCmd_Copy, "N24C161", "24C16");
-    N24C321 = addItem(MCmd_Copy, "N24C321", "24C32");
-    N24C641 = addItem(MCmd_Copy, "N24C641", "24C64");
-    DS19961 = addItem(MCmd_Copy, "DS19961", "DS1996");
+    N24C161 = addItem(MCmd_Copy, "N24C161", "24C&16");
+    N24C321 = addItem(MCmd_Copy, "N24C321", "24C&32");
+    N24C641 = addItem(MCmd_Copy, "N24C641", "24C6&4");
+    DS19961 = addItem(MCmd_Copy, "DS19961", "DS199&6");
     connect(DS19961, &QAction::triggered, this, &TForm1::DS19961Click);
     connect(N24C161, &QAction::triggered, this, &TForm1::N24C161Click);
     connect(N24C321, &QAction::triggered, this, &TForm1::N24C321Click);

@@ -299,7 +299,7 @@ private slots:
         const auto captions = [](QMenu* menu) {
             QStringList texts;
             for (const QAction* action : menu->actions())
-                texts << action->text();
+                texts << action->text().remove(u'&'); // without the Alt letter
             return texts;
         };
         Window window(emu::blankChip(ChipKind::DS1996));

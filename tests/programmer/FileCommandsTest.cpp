@@ -673,7 +673,7 @@ private slots:
     void conversionMenuOffersTheNineTargetsInOrder() {
         QStringList captions;
         for (QAction* action : form().N1->actions())
-            captions << action->text();
+            captions << action->text().remove(u'&'); // without the Alt letter
         QCOMPARE(captions, (QStringList{"to TA6", "to ZEB51", "to ZEB64", "to LOR32", "to ZEB66",
                                         "to TD8", "to ZEB52R", "to LOR3x_4450", "toZEB52S"}));
     }

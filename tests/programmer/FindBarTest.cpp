@@ -261,14 +261,14 @@ private slots:
         // The language list changes the bar with the window.
         w->ComboBox1Change(0);
         QCOMPARE(bar(w)->statusLabel->text(), russian);
-        QCOMPARE(bar(w)->findAction()->text(), QStringLiteral("Найти ключ…"));
+        QCOMPARE(bar(w)->findAction()->text().remove(u'&'), QStringLiteral("Найти ключ…"));
         QCOMPARE(bar(w)->nextButton->text(), QStringLiteral("Далее"));
         QCOMPARE(bar(w)->orderBox->itemText(0), QStringLiteral("как на странице"));
         QCOMPARE(bar(w)->orderBox->itemText(1), QStringLiteral("как передаёт ТМ"));
         QCOMPARE(bar(w)->orderBox->itemText(2), QStringLiteral("как передаёт RFID"));
         w->ComboBox1Change(1);
         QCOMPARE(bar(w)->statusLabel->text(), english);
-        QCOMPARE(bar(w)->findAction()->text(), QStringLiteral("Find key…"));
+        QCOMPARE(bar(w)->findAction()->text().remove(u'&'), QStringLiteral("Find key…"));
         QCOMPARE(bar(w)->orderBox->itemText(1), QStringLiteral("as Touch Memory sends it"));
         QCOMPARE(bar(w)->orderBox->itemText(2), QStringLiteral("as RFID sends it"));
     }

@@ -91,7 +91,7 @@ private slots:
         QCOMPARE(texts(window.form.get(), TextProperty::Caption, 0), QString());
         QCOMPARE(texts(window.form.get(), TextProperty::Hint, 0), QString());
         QCOMPARE(window->Image1->pixmap().toImage(), languagePicture(0).toImage());
-        QCOMPARE(window->MCmd_Copy->title(), QStringLiteral("Копировать микросхему"));
+        QCOMPARE(window->MCmd_Copy->title().remove(u'&'), QStringLiteral("Копировать микросхему"));
 
         pickWithKeys(window->ComboBox1, 0, 1);
         QCOMPARE(window->LanguageFlag, 1);
@@ -109,7 +109,7 @@ private slots:
         }
         Window again;
         QCOMPARE(again->ComboBox1->currentIndex(), 0);
-        QCOMPARE(again->MCmd->title(), QStringLiteral("Действия"));
+        QCOMPARE(again->MCmd->title().remove(u'&'), QStringLiteral("Действия"));
     }
 
     void messagesFollowTheLanguage() {
