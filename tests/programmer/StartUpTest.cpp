@@ -52,8 +52,8 @@ private slots:
         Window window;
         QCOMPARE(window->ComboBox1->currentIndex(), comboIndex);
         QCOMPARE(window->windowTitle(), caption);
-        QCOMPARE(window->MFile->title(), fileMenu);
-        QCOMPARE(window->MCmd_Copy->title(), copyMenu);
+        QCOMPARE(window->MFile->title().remove(u'&'), fileMenu);
+        QCOMPARE(window->MCmd_Copy->title().remove(u'&'), copyMenu);
         QCOMPARE(window->LanguageFlag == 0, comboIndex == 0);
         QVERIFY(window.prompts.shown.isEmpty());
     }
