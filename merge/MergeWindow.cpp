@@ -2,6 +2,7 @@
 
 #include "IniSettings.h"
 #include "MergeTexts.h"
+#include "QtTexts.h"
 
 #include <QComboBox>
 #include <QDesktopServices>
@@ -248,6 +249,7 @@ QComboBox* TForm1::blockTypeList(int block) const {
 }
 
 void TForm1::applyLanguage() {
+    useQtTexts(language_ == Language::Russian); // Qt's buttons and dialogs speak it too
     const WindowTexts& t = windowTexts(language_);
     setWindowTitle(q(t.title) + QStringLiteral(" v.") + version_);
     Label9->setText(q(t.languageLabel));

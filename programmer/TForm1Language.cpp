@@ -3,6 +3,7 @@
 #include "FindBar.h"
 #include "IniSettings.h"
 #include "LanguagePictures.h"
+#include "QtTexts.h"
 #include "TForm1.h"
 #include "WindowTexts.h"
 
@@ -20,6 +21,7 @@ void TForm1::ComboBox1Change(int index) {
 }
 
 void TForm1::ApplyLanguage() {
+    useQtTexts(LanguageFlag == 0); // Qt's buttons and dialogs speak the same language
     applyWindowTexts(this, LanguageFlag);
     FindBar1->setLanguage(LanguageFlag);
     Image1->setPixmap(languagePicture(LanguageFlag));

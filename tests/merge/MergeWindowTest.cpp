@@ -10,6 +10,7 @@
 #include "ImageDecoding.h"
 #include "IniSettings.h"
 #include "Layouts.h"
+#include "QtTexts.h"
 
 #include <QComboBox>
 #include <QDesktopServices>
@@ -639,6 +640,9 @@ private slots:
                      russian ? QStringLiteral("Объединение памяти блоков домофонов OKRAN v.") +
                                    QStringLiteral(OKRAN_VERSION)
                              : kEnglishTitle);
+            // Qt's own buttons and dialogs too.
+            QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"),
+                     russian ? QStringLiteral("Отмена") : QStringLiteral("Cancel"));
         };
         verifyLanguage(true);
         QSettings ini(okran::settingsFilePath(QStringLiteral("join_lang.ini")),
@@ -647,6 +651,7 @@ private slots:
         QCOMPARE(QFileInfo(ini.fileName()).fileName(), QStringLiteral("join_lang.ini"));
         QVERIFY(ini.fileName().startsWith(config_.path()));
 
+        okran::useQtTexts(false); // as a new process starts
         startWindow();
         QCOMPARE(window_->ComboBox4->currentIndex(), 0);
         verifyLanguage(true);

@@ -6,6 +6,7 @@
 #include "AboutBox.h"
 #include "ControllerPage.h"
 #include "LanguagePictures.h"
+#include "QtTexts.h"
 #include "WindowTexts.h"
 
 #include <QAbstractButton>
@@ -66,6 +67,11 @@ QString texts(QObject* window, TextProperty property, int languageFlag) {
     return mismatches.join(QLatin1Char('\n'));
 }
 
+// What Qt's own Cancel buttons say.
+QString qtCancel() {
+    return QCoreApplication::translate("QPlatformTheme", "Cancel");
+}
+
 } // namespace
 
 class UrlRecorder : public QObject {
@@ -92,12 +98,14 @@ private slots:
         QCOMPARE(texts(window.form.get(), TextProperty::Hint, 0), QString());
         QCOMPARE(window->Image1->pixmap().toImage(), languagePicture(0).toImage());
         QCOMPARE(window->MCmd_Copy->title().remove(u'&'), QStringLiteral("Копировать микросхему"));
+        QCOMPARE(qtCancel(), QStringLiteral("Отмена")); // Qt's own buttons and dialogs too
 
         pickWithKeys(window->ComboBox1, 0, 1);
         QCOMPARE(window->LanguageFlag, 1);
         QCOMPARE(storedLanguage(), std::optional<int>(1));
         QCOMPARE(texts(window.form.get(), TextProperty::Caption, 1), QString());
         QCOMPARE(texts(window.form.get(), TextProperty::Hint, 1), QString());
+        QCOMPARE(qtCancel(), QStringLiteral("Cancel"));
         QCOMPARE(window->Image1->pixmap().toImage(), languagePicture(1).toImage());
         QVERIFY(languagePicture(0).toImage() != languagePicture(1).toImage());
     }
@@ -107,9 +115,11 @@ private slots:
             Window window;
             pickWithKeys(window->ComboBox1, 1, 0);
         }
+        useQtTexts(false); // as a new process starts
         Window again;
         QCOMPARE(again->ComboBox1->currentIndex(), 0);
         QCOMPARE(again->MCmd->title().remove(u'&'), QStringLiteral("Действия"));
+        QCOMPARE(qtCancel(), QStringLiteral("Отмена"));
     }
 
     void messagesFollowTheLanguage() {
