@@ -42,10 +42,16 @@ const Message kWindowMessages[] = {
     {"window.csv-nothing-imported", "Отклонено строк файла: {}\n{2}\nНичего не импортировано.",
      "Lines of the file refused: {}\n{2}\nNothing was imported.", "Импорт", "Import",
      MessageIcon::Error},
+    {"window.keys-beyond-chip",
+     "Микросхема 24C16 вмещает 480 ключей ZEB-64: ключи квартир {2} (всего {}) не будут "
+     "записаны, их вмещает микросхема 24C64. Всё равно записать?",
+     "The 24C16 chip holds 480 keys of a ZEB-64: the keys of apartments {2} ({} in all) will not "
+     "be written; a 24C64 chip holds them. Write anyway?",
+     "Запись", "Write", MessageIcon::Warning},
 };
 
 static_assert(std::size(kWindowMessages) ==
-                  static_cast<std::size_t>(WindowMessage::CsvNothingImported) + 1,
+                  static_cast<std::size_t>(WindowMessage::KeysBeyondChip) + 1,
               "one entry per WindowMessage");
 
 } // namespace

@@ -19,6 +19,7 @@ enum class WindowMessage {
     CsvTooLarge,        // a file too large for any key table; {} = the limit in bytes
     CsvLinesRefused,    // Yes / No: {} refused lines, {2} the first of them; import the rest?
     CsvNothingImported, // {} refused lines, {2} the first of them, and no good line
+    KeysBeyondChip,     // Yes / No before a ZEB-64 goes to a 24C16: {} keys of apartments {2}
 };
 
 const Message& windowMessage(WindowMessage id);
