@@ -261,7 +261,7 @@ private slots:
     // and No sends nothing.
     void zeb64KeysBeyondThe24C16_data() {
         QTest::addColumn<int>("language");
-        QTest::addColumn<QList<int>>("slots");
+        QTest::addColumn<QList<int>>("keySlots");
         QTest::addColumn<Prompts::Answer>("answer");
         QTest::addColumn<QString>("question");
         const QString english = "The 24C16 chip holds 480 keys of a ZEB-64: the keys of "
@@ -284,13 +284,13 @@ private slots:
     }
     void zeb64KeysBeyondThe24C16() {
         QFETCH(int, language);
-        QFETCH(QList<int>, slots);
+        QFETCH(QList<int>, keySlots);
         QFETCH(Prompts::Answer, answer);
         QFETCH(QString, question);
         storeLanguage(language);
         Window window(emu::blankChip(ChipKind::C24C16));
         ControllerModel model = newModel(3);
-        for (const int slot : slots)
+        for (const int slot : keySlots)
             model.keys[slot] = kKeyA;
         pickType(window, 3);
         window->model() = model;
