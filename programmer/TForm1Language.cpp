@@ -3,6 +3,7 @@
 #include "FindBar.h"
 #include "IniSettings.h"
 #include "LanguagePictures.h"
+#include "RecentFiles.h"
 #include "TForm1.h"
 #include "WindowTexts.h"
 
@@ -14,13 +15,15 @@ namespace okran {
 
 void TForm1::ComboBox1Change(int index) {
     LanguageFlag = index == 0 ? 0 : 1;
-    ApplyLanguage(); // also drops a file name from the caption
+    ApplyLanguage();
     writeIniInt(QStringLiteral("lang.ini"), QStringLiteral("language"), QStringLiteral("selected"),
                 LanguageFlag);
 }
 
 void TForm1::ApplyLanguage() {
     applyWindowTexts(this, LanguageFlag);
+    showDocumentTitle(); // the caption in the new language, after the file's name
+    recentFiles_->setLanguage(LanguageFlag);
     FindBar1->setLanguage(LanguageFlag);
     Image1->setPixmap(languagePicture(LanguageFlag));
 }
