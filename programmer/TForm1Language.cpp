@@ -22,7 +22,8 @@ void TForm1::ComboBox1Change(int index) {
 
 void TForm1::ApplyLanguage() {
     applyWindowTexts(this, LanguageFlag);
-    showDocumentTitle(); // the caption in the new language, after the file's name
+    // The caption of the language alone: a language change has always dropped the file's name.
+    setCaptionFileName(QString());
     recentFiles_->setLanguage(LanguageFlag);
     FindBar1->setLanguage(LanguageFlag);
     Image1->setPixmap(languagePicture(LanguageFlag));
