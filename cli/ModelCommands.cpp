@@ -24,10 +24,23 @@ std::string chipText(ChipKind chip) {
     return chipKindInfo(chip).caption;
 }
 
+std::string keysLeftOffMessage(const KeysLeftOff& left) {
+    std::string apartments = std::to_string(left.firstApartment);
+    if (left.lastApartment != left.firstApartment)
+        apartments += "-" + std::to_string(left.lastApartment);
+    return inUserLanguage("the 24C16 holds 480 keys of a ZEB-64: the keys of apartments ",
+                          "микросхема 24C16 вмещает 480 ключей ZEB-64: ключи квартир ") +
+           apartments + " (" + inUserLanguage("", "всего ") + std::to_string(left.count) +
+           inUserLanguage(" in all) would not be written; give --chip 24c64, or "
+                          "--drop-keys-beyond-chip to leave them out",
+                          ") не будут записаны; укажите --chip 24c64 или "
+                          "--drop-keys-beyond-chip, чтобы их не записывать");
+}
+
 // A merge block: a data file, or a raw image decoded as `type`.
 ControllerModel loadBlock(const std::string& path, ControllerType type) {
     if (!isRawImageName(path)) return readModelFile(path).model;
-    const ChipKind chip = rawImageChip(type);
+    const ChipKind chip = rawImageChipOfFile(path, type);
     ControllerModel block = mergeStartModel();
     LoadContext context;
     context.continueAfterDamage = [] { return false; };
@@ -84,11 +97,16 @@ int runDecode(const Arguments& args) {
 }
 
 int runEncode(const Arguments& args) {
-    const ParsedArgs parsed(args, {{"--type", true}, {"--chip", true}});
+    const ParsedArgs parsed(
+        args, {{"--type", true}, {"--chip", true}, {"--drop-keys-beyond-chip", false}});
     parsed.expectPositionals(2);
     const ControllerType type = parseType(parsed.required("--type"));
     const ChipKind chip = parseChip(parsed.required("--chip"));
     const ControllerModel model = readModelFile(parsed.positionals()[0]).model;
+    // Keys the chip has no room for are left out only when the user says so.
+    const KeysLeftOff left = keysLeftOffChip(type, chip, model);
+    if (left.count > 0 && !parsed.has("--drop-keys-beyond-chip"))
+        throw Failure(keysLeftOffMessage(left));
     const auto image = saveImage(type, chip, model);
     if (!image) throw Failure(typeText(type) + " is not written to a " + chipText(chip));
     writeImageFile(parsed.positionals()[1], *image);

@@ -2,8 +2,10 @@
 
 #include "Command.h"
 #include "FileIo.h"
+#include "ImageDecoding.h"
 
 #include <cctype>
+#include <filesystem>
 
 namespace okran::cli {
 
@@ -44,6 +46,14 @@ ChipImage readImageFile(const std::string& path, ChipKind chip) {
 void writeImageFile(const std::string& path, const ChipImage& image) {
     const std::string error = writeFileReplacing(path, image);
     if (!error.empty()) fail(path, DataFileStatus::CannotCreate, error);
+}
+
+ChipKind rawImageChipOfFile(const std::string& path, ControllerType type) {
+    const ChipKind chip = rawImageChip(type);
+    std::error_code error;
+    const auto size = std::filesystem::file_size(path, error);
+    if (error || size <= chipKindInfo(chip).size) return chip;
+    return rawImageChipOfSize(type, rawImageMaxSize(type)).value_or(chip);
 }
 
 bool isRawImageName(const std::string& path) {

@@ -25,6 +25,10 @@ void writeModelFile(const std::string& path, const ControllerModel& model);
 ChipImage readImageFile(const std::string& path, ChipKind chip);
 void writeImageFile(const std::string& path, const ChipImage& image);
 
+// The chip a raw image file of `type` is read as when the user names none: rawImageChip(type),
+// but a ZEB-64 image larger than its 24C16 is one of its 24C64.
+ChipKind rawImageChipOfFile(const std::string& path, ControllerType type);
+
 // True for a ".bin" name in any letter case: such a file is a raw chip image.
 bool isRawImageName(const std::string& path);
 

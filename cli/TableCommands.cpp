@@ -55,7 +55,7 @@ Input loadInput(const std::string& path, const ImageOptions& options) {
         return input;
     }
     if (!options.type) throw UsageError(path + ": an image needs --type");
-    const ChipKind chip = options.chip.value_or(rawImageChip(*options.type));
+    const ChipKind chip = options.chip.value_or(rawImageChipOfFile(path, *options.type));
     bool damaged = false;
     LoadContext context;
     context.continueAfterDamage = [&] {

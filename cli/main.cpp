@@ -17,7 +17,9 @@ const Command kCommands[] = {
     {"new", "--type T OUT.okr", "write the data file of a new controller", runNew},
     {"decode", "--type T --chip K [--base M.okr] [--on-damage continue|abort] IMAGE OUT.okr",
      "decode a chip image into a data file", runDecode},
-    {"encode", "--type T --chip K MODEL.okr OUT.bin", "encode a data file into a chip image",
+    {"encode", "--type T --chip K [--drop-keys-beyond-chip] MODEL.okr OUT.bin",
+     "encode a data file into a chip image; a ZEB-64 with keys in apartments 17 to 40 is refused "
+     "for the 24C16, which has no room for them, unless --drop-keys-beyond-chip leaves them out",
      runEncode},
     {"show", "[--json] [--all] [--ds1995] MODEL.okr",
      "print a data file as its type's page shows it: fields, options, then the rows that hold "

@@ -121,6 +121,7 @@ TForm1::TForm1(Prompts& prompts, QWidget* parent)
     setObjectName(QStringLiteral("Form1"));
     buildControls();
     move(kStartPosition);
+    setAcceptDrops(true);
 
     language_ = readIniInt(q(kLanguageFile), q(kLanguageSection), q(kLanguageKey), 1) == 0
                     ? Language::Russian
@@ -291,20 +292,24 @@ void TForm1::Button1Click() {
     dialog.defaultSuffix = q(text::kDataFileSuffix);
     const Prompts::FileChoice choice = prompts_.openFile(dialog);
     if (choice.cancelled()) return;
+    openBlockFile(block, choice.path,
+                  choice.filter == q(text::kRawImageFilter) ? BlockSource::RawImage
+                                                            : BlockSource::DataFile);
+}
 
+void TForm1::openBlockFile(int block, const QString& path, BlockSource source) {
+    QPushButton* pressed = block == 0 ? Button1 : Button2;
     // A file that cannot be loaded is reported and may be chosen again; the program goes on.
     const QString information = q(text::kInformation);
-    if (!QFileInfo::exists(choice.path)) {
+    if (!QFileInfo::exists(path)) {
         prompts_.message(information, q(text::kCannotOpen), Prompts::Icon::Information);
         return;
     }
-    CurrentFileName = choice.path;
+    CurrentFileName = path;
     pressed->setEnabled(false);
-    const BlockSource source =
-        choice.filter == q(text::kRawImageFilter) ? BlockSource::RawImage : BlockSource::DataFile;
     QComboBox* typeList = blockTypeList(block);
-    const BlockLoad load = session_.loadBlock(block, QFile::encodeName(choice.path).toStdString(),
-                                              source, typeList->currentIndex());
+    const BlockLoad load = session_.loadBlock(block, QFile::encodeName(path).toStdString(), source,
+                                              typeList->currentIndex());
     if (!load) {
         const char* text =
             load.status == BlockLoadStatus::CannotRead ? text::kCannotRead : text::kCannotOpen;

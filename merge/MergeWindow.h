@@ -10,6 +10,8 @@
 #include <QMainWindow>
 
 class QComboBox;
+class QDragEnterEvent;
+class QDropEvent;
 class QFrame;
 class QGroupBox;
 class QLabel;
@@ -68,8 +70,17 @@ private slots:
     void ComboBox4Change(int index); // language picked
     void Label6Click();              // feedback mail
 
+protected:
+    // A data file or image dropped onto the window goes into the first block not yet loaded.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
 private:
     void buildControls();
+    // Loads `path` into block 0 or 1, as its open button does once the file is chosen.
+    void openBlockFile(int block, const QString& path, BlockSource source);
+    // The block a dropped file goes into: the first whose open button is on; -1 for none.
+    int firstEmptyBlock() const;
     void applyLanguage();
     void showMerge();
     void setStatusText(const QString& text);

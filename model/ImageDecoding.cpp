@@ -7,6 +7,7 @@ namespace {
 constexpr ControllerType kZeb64 = 3;
 constexpr int kZeb64Keys16 = 480;  // the 24C16 holds apartments 1 to 16
 constexpr int kZeb64Keys64 = 1200; // the 24C64 all 40
+constexpr int kZeb64KeysPerApartment = 30;
 
 bool holdsKeysIn(const ControllerModel& model, int first, int end) {
     for (int slot = first; slot < end; ++slot)
@@ -58,6 +59,18 @@ ChipKind rawImageChipToSave(ControllerType type, const ControllerModel& model,
     if (from == ChipKind::C24C64 || holdsKeysIn(model, kZeb64Keys16, kZeb64Keys64))
         return ChipKind::C24C64;
     return ChipKind::C24C16;
+}
+
+KeysLeftOff keysLeftOffChip(ControllerType type, ChipKind chip, const ControllerModel& model) {
+    KeysLeftOff left;
+    if (type != kZeb64 || chip != ChipKind::C24C16) return left;
+    for (int slot = kZeb64Keys16; slot < kZeb64Keys64; ++slot) {
+        if (model.keys[slot].isEmpty()) continue;
+        const int apartment = slot / kZeb64KeysPerApartment + 1;
+        if (left.count++ == 0) left.firstApartment = apartment;
+        left.lastApartment = apartment;
+    }
+    return left;
 }
 
 } // namespace okran

@@ -41,4 +41,13 @@ std::optional<ChipKind> rawImageChipOfSize(ControllerType type, std::size_t size
 ChipKind rawImageChipToSave(ControllerType type, const ControllerModel& model,
                             std::optional<ChipKind> from);
 
+// The keys of a model that an image for a chip has no room for: those of a ZEB-64 in apartments
+// 17 to 40 when it is written for the 24C16. `count` 0 for every other type and chip.
+struct KeysLeftOff {
+    int count = 0;
+    int firstApartment = 0; // the first and last apartment holding such keys
+    int lastApartment = 0;
+};
+KeysLeftOff keysLeftOffChip(ControllerType type, ChipKind chip, const ControllerModel& model);
+
 } // namespace okran

@@ -83,7 +83,9 @@ void TForm1::readChip(ChipKind kind) {
 }
 
 void TForm1::writeChip(ChipKind kind, const std::optional<ChipImage>& image) {
-    if (!adapterFree() || !adapterFound() || !prepareWriteChecks()) return;
+    // Keys the chip has no room for are never dropped without the user's word.
+    if (!adapterFree() || !adapterFound() || !acceptKeysLeftOff(kind) || !prepareWriteChecks())
+        return;
     chips_->write(kind, image);
     finishDeferredClose();
 }
@@ -108,6 +110,17 @@ void TForm1::ReadDS1995Execute() {
 
 void TForm1::ReadDS1996Execute() {
     readChip(ChipKind::DS1996);
+}
+
+bool TForm1::acceptKeysLeftOff(ChipKind kind) {
+    const KeysLeftOff left = keysLeftOffChip(selectedType(), kind, model_);
+    if (left.count == 0) return true;
+    std::string apartments = std::to_string(left.firstApartment);
+    if (left.lastApartment != left.firstApartment)
+        apartments += "\u2013" + std::to_string(left.lastApartment);
+    return prompts_.askNotice(
+               windowNotice(WindowMessage::KeysBeyondChip, std::to_string(left.count), apartments),
+               language(), Prompts::Buttons::YesNo) == Prompts::Answer::Yes;
 }
 
 void TForm1::Write24c16Execute() {

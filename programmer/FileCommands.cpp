@@ -6,6 +6,7 @@
 #include "ControllerPage.h"
 #include "Cp1251.h"
 #include "DataFile.h"
+#include "DialogFolders.h"
 #include "EditHistory.h"
 #include "FileIo.h"
 #include "FileMessages.h"
@@ -38,6 +39,7 @@ const QString kOpenCaption = QStringLiteral("Открыть файл для за
 
 Prompts::FileDialog fileDialog() {
     Prompts::FileDialog dialog;
+    dialog.folder = dialogFolder(DialogKind::DataFiles);
     dialog.filters = QStringList{kDataFilter, kRawFilter};
     dialog.defaultSuffix = kDefaultSuffix;
     return dialog;
@@ -106,6 +108,7 @@ std::optional<SaveTarget> chooseSaveTarget(TForm1& window) {
     dialog.fileName = QString::fromStdString(cp1251ToUtf8(typeNameOf(window.model())));
     const Prompts::FileChoice choice = window.askSaveFileName(dialog);
     if (choice.cancelled()) return std::nullopt;
+    rememberDialogFolder(DialogKind::DataFiles, choice.path);
     return SaveTarget{choice.path, formatOfFilter(choice.filter)};
 }
 
@@ -150,6 +153,7 @@ void TForm1::AOpenExecute() {
     dialog.caption = kOpenCaption;
     const Prompts::FileChoice choice = prompts_.openFile(dialog);
     if (choice.cancelled()) return;
+    rememberDialogFolder(DialogKind::DataFiles, choice.path);
     openChosenFile(choice.path, formatOfFilter(choice.filter));
 }
 

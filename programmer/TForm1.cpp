@@ -11,6 +11,7 @@
 #include "MenuShortcuts.h"
 #include "PageEditing.h"
 #include "PageView.h"
+#include "RecentFiles.h"
 #include "WindowMessages.h"
 #include "WindowTexts.h"
 #include "WindowTransferUi.h"
@@ -132,6 +133,7 @@ TForm1::TForm1(Prompts& prompts, const DiscoveryResult& discovery, StartOptions 
     });
     setFormTexts();
     loadWriteSettings();
+    setAcceptDrops(true);
     applyCommands(this, formCommands());
     setFixedSize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
 
@@ -195,6 +197,11 @@ void TForm1::buildMenus() {
     connect(MFile_RestoreBackup, &QAction::triggered, this, &TForm1::RestoreBackupClick);
     connect(MFile_ExportCsv, &QAction::triggered, this, &TForm1::ExportCsvClick);
     connect(MFile_ImportCsv, &QAction::triggered, this, &TForm1::ImportCsvClick);
+    MFile->addSeparator();
+    MFile_Recent = MFile->addMenu(QString());
+    recentFiles_ = new RecentFiles(MFile_Recent, [this](const QString& path) {
+        if (AOpen->isEnabled()) openFileAtStart(path);
+    });
     MFile->addSeparator();
     MFile_Exit = addItem(MFile, "MFile_Exit", "Выход", AClose);
 
@@ -521,10 +528,6 @@ void TForm1::refreshActivePage() {
     if (PageControl1->isHidden()) return;
     if (const auto view = describePage(model_, selectedType(), ds1995Form))
         activePage()->showView(*view, LanguageFlag);
-}
-
-void TForm1::setCaptionFileName(const QString& fileName) {
-    setWindowTitle(windowTitle() + QStringLiteral("   ") + fileName);
 }
 
 void TForm1::Timer1Timer() {

@@ -4,6 +4,7 @@
 #include "IniSettings.h"
 #include "LanguagePictures.h"
 #include "QtTexts.h"
+#include "RecentFiles.h"
 #include "TForm1.h"
 #include "WindowTexts.h"
 
@@ -15,7 +16,7 @@ namespace okran {
 
 void TForm1::ComboBox1Change(int index) {
     LanguageFlag = index == 0 ? 0 : 1;
-    ApplyLanguage(); // also drops a file name from the caption
+    ApplyLanguage();
     writeIniInt(QStringLiteral("lang.ini"), QStringLiteral("language"), QStringLiteral("selected"),
                 LanguageFlag);
 }
@@ -23,6 +24,9 @@ void TForm1::ComboBox1Change(int index) {
 void TForm1::ApplyLanguage() {
     useQtTexts(LanguageFlag == 0); // Qt's buttons and dialogs speak the same language
     applyWindowTexts(this, LanguageFlag);
+    // The caption of the language alone: a language change has always dropped the file's name.
+    setCaptionFileName(QString());
+    recentFiles_->setLanguage(LanguageFlag);
     FindBar1->setLanguage(LanguageFlag);
     Image1->setPixmap(languagePicture(LanguageFlag));
     showStatus({}); // a status says what happened in the other language

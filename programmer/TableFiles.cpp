@@ -4,6 +4,7 @@
 #include "TForm1.h"
 
 #include "Cp1251.h"
+#include "DialogFolders.h"
 #include "FileIo.h"
 #include "FileMessages.h"
 #include "WindowMessages.h"
@@ -89,8 +90,10 @@ void TForm1::ExportCsvClick() {
     Prompts::FileDialog dialog = csvDialog(LanguageFlag, "Экспорт в CSV", "Export CSV");
     dialog.fileName = HasFileName ? QFileInfo(CurrentFileName).completeBaseName()
                                   : QString::fromStdString(cp1251ToUtf8(typeNameOf(model_)));
+    dialog.folder = dialogFolder(DialogKind::Csv);
     const Prompts::FileChoice choice = askSaveFileName(dialog);
     if (choice.cancelled()) return;
+    rememberDialogFolder(DialogKind::Csv, choice.path);
     const std::string error =
         writeFileReplacing(QFile::encodeName(choice.path).toStdString(),
                            reinterpret_cast<const std::uint8_t*>(csv.data()), csv.size());
@@ -98,9 +101,11 @@ void TForm1::ExportCsvClick() {
 }
 
 void TForm1::ImportCsvClick() {
-    const Prompts::FileChoice choice =
-        prompts_.openFile(csvDialog(LanguageFlag, "Импорт из CSV", "Import CSV"));
+    Prompts::FileDialog dialog = csvDialog(LanguageFlag, "Импорт из CSV", "Import CSV");
+    dialog.folder = dialogFolder(DialogKind::Csv);
+    const Prompts::FileChoice choice = prompts_.openFile(dialog);
     if (choice.cancelled()) return;
+    rememberDialogFolder(DialogKind::Csv, choice.path);
     const FileRead file =
         readFileStart(QFile::encodeName(choice.path).toStdString(), kMaxTableCsvBytes);
     if (!file.ok) {

@@ -67,9 +67,16 @@ const Message kWindowMessages[] = {
     {"window.guard-key", "ключ охраны {}", "guard key {}", "", "", MessageIcon::None},
     {"window.system-key", "системный ключ {}", "system key {}", "", "", MessageIcon::None},
     {"window.master-key", "мастер-ключ", "the master key", "", "", MessageIcon::None},
+    {"window.keys-beyond-chip",
+     "Микросхема 24C16 вмещает 480 ключей ZEB-64: ключи квартир {2} (всего {}) не будут "
+     "записаны, их вмещает микросхема 24C64. Всё равно записать?",
+     "The 24C16 chip holds 480 keys of a ZEB-64: the keys of apartments {2} ({} in all) will not "
+     "be written; a 24C64 chip holds them. Write anyway?",
+     "Запись", "Write", MessageIcon::Warning},
 };
 
-static_assert(std::size(kWindowMessages) == static_cast<std::size_t>(WindowMessage::MasterKey) + 1,
+static_assert(std::size(kWindowMessages) ==
+                  static_cast<std::size_t>(WindowMessage::KeysBeyondChip) + 1,
               "one entry per WindowMessage");
 
 } // namespace

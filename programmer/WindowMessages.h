@@ -33,6 +33,7 @@ enum class WindowMessage {
     GuardKey,       // {} its number
     SystemKey,      // {} its number
     MasterKey,
+    KeysBeyondChip,     // Yes / No before a ZEB-64 goes to a 24C16: {} keys of apartments {2}
 };
 
 const Message& windowMessage(WindowMessage id);

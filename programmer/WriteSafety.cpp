@@ -3,6 +3,7 @@
 // "Restore backup…", which opens one of the kept contents as a raw image.
 #include "TForm1.h"
 
+#include "DialogFolders.h"
 #include "EditHistory.h"
 #include "ImageDecoding.h"
 #include "IniSettings.h"
@@ -82,12 +83,13 @@ void TForm1::RestoreBackupClick() {
 
     Prompts::FileDialog dialog;
     dialog.caption = text(LanguageFlag, "Восстановить резервную копию", "Restore backup");
-    dialog.folder = QFile::decodeName(folder->c_str());
+    dialog.folder = dialogFolder(DialogKind::Backups, QFile::decodeName(folder->c_str()));
     dialog.filters = QStringList{
         text(LanguageFlag, "резервная копия (*.bin)", "backup (*.bin)"),
     };
     const Prompts::FileChoice choice = prompts_.openFile(dialog);
     if (choice.cancelled()) return;
+    rememberDialogFolder(DialogKind::Backups, choice.path);
 
     // A backup names its chip; one of a chip the selected type does not live on would be
     // decoded as garbage.
@@ -105,7 +107,7 @@ void TForm1::RestoreBackupClick() {
     CurrentFileFormat = FileFormat::RawImage;
     CurrentFileName.clear();
     HasFileName = false;
-    setWindowTitle(windowText("TForm1", LanguageFlag));
+    setCaptionFileName(QString());
 }
 
 } // namespace okran

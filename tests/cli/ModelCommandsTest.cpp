@@ -557,5 +557,61 @@ TEST_F(OkranTool, MergeDecodesRawImagesAsTheirType) {
     EXPECT_EQ(run({"merge", "a.BIN", "b.bin", "--list"}).exitCode, 1);
 }
 
+// A ZEB-64 keeps apartments 1 to 16 on its 24C16 and all 40 on its 24C64.
+ControllerModel zeb64WithKeysBeyondThe24C16() {
+    ControllerModel model = newModel(3);
+    model.keys[0] = key(1);    // apartment 1
+    model.keys[480] = key(2);  // apartment 17
+    model.keys[1199] = key(3); // apartment 40
+    return model;
+}
+
+TEST_F(OkranTool, EncodeOfAZeb64ForThe24C16DropsNoKeyUnlessTold) {
+    const ControllerModel model = zeb64WithKeysBeyondThe24C16();
+    writeModel("z.okr", model);
+
+    const auto refused = run({"encode", "--type", "3", "--chip", "24c16", "z.okr", "z.bin"});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_NE(refused.err.find("the keys of apartments 17-40 (2 in all) would not be written; "
+                               "give --chip 24c64"),
+              std::string::npos)
+        << refused.err;
+    EXPECT_FALSE(exists("z.bin"));
+
+    ASSERT_EQ(run({"encode", "--type", "3", "--chip", "24c16", "--drop-keys-beyond-chip", "z.okr",
+                   "z.bin"})
+                  .exitCode,
+              0);
+    EXPECT_EQ(readBytes("z.bin"), *saveImage(3, ChipKind::C24C16, model));
+    ASSERT_EQ(run({"encode", "--type", "3", "--chip", "24c64", "z.okr", "z64.bin"}).exitCode, 0);
+    EXPECT_EQ(readBytes("z64.bin"), *saveImage(3, ChipKind::C24C64, model));
+}
+
+// Without --chip, a ZEB-64 image is read as the chip its size tells: all three keys of the
+// 24C64's image count, and the 24C16's image still reads as the 24C16.
+TEST_F(OkranTool, MergeReadsAZeb64ImageByItsSize) {
+    writeModel("z.okr", zeb64WithKeysBeyondThe24C16());
+    writeModel("empty.okr", newModel(0));
+    ASSERT_EQ(run({"encode", "--type", "3", "--chip", "24c64", "z.okr", "z64.bin"}).exitCode, 0);
+    ASSERT_EQ(run({"encode", "--type", "3", "--chip", "24c16", "--drop-keys-beyond-chip", "z.okr",
+                   "z16.bin"})
+                  .exitCode,
+              0);
+
+    for (const auto& [image, total] : {std::pair{"z64.bin", 3}, std::pair{"z16.bin", 1}}) {
+        const auto result = run({"merge", "--type1", "3", image, "empty.okr", "--list"});
+        ASSERT_EQ(result.exitCode, 0) << image << ": " << result.err;
+        EXPECT_EQ(
+            result.out.rfind("Total keys of the two blocks: " + std::to_string(total) + "\n", 0),
+            0u)
+            << result.out;
+    }
+    ASSERT_EQ(run({"decode", "--type", "3", "--chip", "24c64", "z64.bin", "d.okr"}).exitCode, 0);
+    EXPECT_EQ(readModel("d.okr").keys[1199], key(3));
+    // Named as the 24C16, the larger image is refused, not cut short.
+    EXPECT_EQ(run({"decode", "--type", "3", "--chip", "24c16", "z64.bin", "d16.okr"}).exitCode, 1);
+    EXPECT_FALSE(exists("d16.okr"));
+}
+
 } // namespace
 } // namespace okran

@@ -65,6 +65,9 @@ TEST_F(TableCommands, FindListsEveryPlaceAndExitsOneWhenNowhere) {
     const ChipImage image = *saveImage(4, ChipKind::C24C64, zeb66);
     ASSERT_EQ(writeFileReplacing(path("zeb66.bin"), image), "");
     writeModel("other.okr", modelOf(3));
+    ControllerModel zeb64 = modelOf(3);
+    zeb64.keys[1199] = kA; // apartment 40, key 30: on the 24C64 only
+    ASSERT_EQ(writeFileReplacing(path("zeb64.bin"), *saveImage(3, ChipKind::C24C64, zeb64)), "");
 
     struct Case {
         const char* name;
@@ -98,6 +101,10 @@ TEST_F(TableCommands, FindListsEveryPlaceAndExitsOneWhenNowhere) {
          {"find", "--type", "4", "ABCDEF", "zeb66.bin"},
          0,
          "zeb66.bin: SGrid4, N ap. 1, key 1, keys[6]\n"},
+        {"a ZEB-64 image of its 24C64, told by its size",
+         {"find", "--type", "3", "ABCDEF", "zeb64.bin"},
+         0,
+         "zeb64.bin: SGrid5, N ap. 40, key 30, keys[1199]\n"},
         {"nowhere", {"find", "123456", "house.okr", "list.okr"}, 1, ""},
         {"a missing file among others",
          {"find", "ABCDEF", "gone.okr", "house.okr"},

@@ -15,11 +15,14 @@
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QProcess>
 #include <QPushButton>
 #include <QSettings>
@@ -340,6 +343,47 @@ private slots:
         openBlock(1, writeBytes(path("lor.bin"), *image), kRawFilter);
         QVERIFY(prompts_->shown.isEmpty());
         QCOMPARE(window_->Edit3->text(), QStringLiteral("1500"));
+    }
+
+    // Files dropped onto the window fill the blocks not yet loaded, in the drag's order; a
+    // drag of other files, or one when both blocks are loaded, is refused.
+    void droppedFilesFillTheEmptyBlocks() {
+        const QString data = writeDataFile(path("one.okr"), modelWithKeys(distinctKeys(0, 5)));
+        const QString image = writeBytes(path("chip.BIN"), type0Image(distinctKeys(100, 7)));
+        const QString text = writeBytes(path("notes.txt"), {});
+        const auto drop = [this](const QStringList& files) {
+            QMimeData mime;
+            QList<QUrl> urls;
+            for (const QString& file : files)
+                urls << QUrl::fromLocalFile(file);
+            mime.setUrls(urls);
+            QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &mime, Qt::LeftButton,
+                                  Qt::NoModifier);
+            QCoreApplication::sendEvent(window_.get(), &enter);
+            if (!enter.isAccepted()) return false;
+            QDropEvent dropped(QPointF(50, 50), Qt::CopyAction, &mime, Qt::LeftButton,
+                               Qt::NoModifier);
+            QCoreApplication::sendEvent(window_.get(), &dropped);
+            QCoreApplication::processEvents();
+            return dropped.isAccepted();
+        };
+
+        QVERIFY(!drop({text}));
+        QVERIFY(drop({text, image}));
+        QCOMPARE(window_->Edit1->text(), QStringLiteral("7"));
+        QVERIFY(!window_->Button1->isEnabled());
+        QVERIFY(!window_->ComboBox4->isEnabled());
+        QVERIFY(drop({data}));
+        QCOMPARE(window_->Edit3->text(), QStringLiteral("5"));
+        QCOMPARE(window_->Edit2->text(), QStringLiteral("12"));
+        QVERIFY(!drop({data}));
+        QVERIFY(prompts_->shown.isEmpty());
+
+        // Both at once, after Reset.
+        QTest::mouseClick(window_->Button3, Qt::LeftButton);
+        QVERIFY(drop({data, image}));
+        QCOMPARE(window_->Edit1->text(), QStringLiteral("5"));
+        QCOMPARE(window_->Edit3->text(), QStringLiteral("7"));
     }
 
     void openDialogOffersBothKinds() {

@@ -88,6 +88,7 @@ QString sheetShown(Window& window) {
 Q_DECLARE_METATYPE(ChipKind)
 Q_DECLARE_METATYPE(Item)
 Q_DECLARE_METATYPE(ChipImage)
+Q_DECLARE_METATYPE(Prompts::Answer)
 
 class ChipCommandsTest : public QObject {
     Q_OBJECT
@@ -254,6 +255,63 @@ private slots:
         QVERIFY(window->DataModified);
         QVERIFY(window.imageFolderEmpty());
         QVERIFY(!window->CGauge1->isVisible());
+    }
+
+    // A ZEB-64 with keys in apartments 17 to 40 loses them on a 24C16: the window asks first,
+    // and No sends nothing.
+    void zeb64KeysBeyondThe24C16_data() {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QList<int>>("keySlots");
+        QTest::addColumn<Prompts::Answer>("answer");
+        QTest::addColumn<QString>("question");
+        const QString english = "The 24C16 chip holds 480 keys of a ZEB-64: the keys of "
+                                "apartments %1 (%2 in all) will not be written; a 24C64 chip "
+                                "holds them. Write anyway?";
+        const QString russian = "Микросхема 24C16 вмещает 480 ключей ZEB-64: ключи квартир %1 "
+                                "(всего %2) не будут записаны, их вмещает микросхема 24C64. Всё "
+                                "равно записать?";
+        QTest::newRow("all in apartments 1-16: no question")
+            << 1 << QList<int>{0, 479} << Prompts::Answer::Yes << QString();
+        QTest::newRow("No sends nothing")
+            << 1 << QList<int>{0, 480, 481, 1199} << Prompts::Answer::No
+            << english.arg(QStringLiteral("17–40")).arg(3);
+        QTest::newRow("Yes writes the first 480")
+            << 1 << QList<int>{0, 480, 1199} << Prompts::Answer::Yes
+            << english.arg(QStringLiteral("17–40")).arg(2);
+        QTest::newRow("one apartment, Russian")
+            << 0 << QList<int>{0, 600, 629} << Prompts::Answer::No
+            << russian.arg(QStringLiteral("21")).arg(2);
+    }
+    void zeb64KeysBeyondThe24C16() {
+        QFETCH(int, language);
+        QFETCH(QList<int>, keySlots);
+        QFETCH(Prompts::Answer, answer);
+        QFETCH(QString, question);
+        storeLanguage(language);
+        Window window(emu::blankChip(ChipKind::C24C16));
+        ControllerModel model = newModel(3);
+        for (const int slot : keySlots)
+            model.keys[slot] = kKeyA;
+        pickType(window, 3);
+        window->model() = model;
+        window->showPage(window->pageOfSelectedType());
+        window.prompts.answers << answer;
+
+        clickMenuItem(window->MCmd_Write, window->N24c163);
+
+        const QStringList texts = shownTexts(window.prompts);
+        const bool asked = !question.isEmpty();
+        if (asked) QCOMPARE(texts.value(0), question);
+        if (asked && answer == Prompts::Answer::No) {
+            QCOMPARE(texts.size(), 1);
+            QVERIFY(window.emulator->packets().empty());
+            QVERIFY(window.emulator->chip()->bytes == emu::blankChip(ChipKind::C24C16).bytes);
+        } else {
+            QCOMPARE(texts.size(), asked ? 2 : 1);
+            QVERIFY(window.emulator->chip()->bytes ==
+                    emu::makeChip(ChipKind::C24C16, *saveImage(3, ChipKind::C24C16, model)).bytes);
+        }
+        QVERIFY(window->model() == model);
     }
 
     void copy_data() {

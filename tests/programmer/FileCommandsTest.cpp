@@ -300,7 +300,8 @@ private slots:
             QVERIFY(form().HasFileName);
             QCOMPARE(form().CurrentFileName, path(c.file));
             QCOMPARE(form().CurrentFileFormat, FileFormat::DataFile);
-            QVERIFY(form().windowTitle().endsWith(QStringLiteral("   ") + path(c.file)));
+            QCOMPARE(form().windowTitle(),
+                     QString::fromLatin1(c.file) + QStringLiteral("[*] — Program OKRAN_KX21"));
             QVERIFY(!form().DataModified);
         }
         QCOMPARE(prompts().shown.size(), 0);
@@ -534,7 +535,7 @@ private slots:
         QCOMPARE(readBytes(path("zeb.okr")), encodeDataFile(saved));
         QVERIFY(!form().DataModified);
         QVERIFY(form().HasFileName);
-        QVERIFY(form().windowTitle().endsWith(QStringLiteral("   ") + path("zeb.okr")));
+        QCOMPARE(form().windowTitle(), QStringLiteral("zeb.okr[*] — Program OKRAN_KX21"));
 
         newModel(0);
         open(path("zeb.okr"), kDataFilter);

@@ -61,7 +61,7 @@ private slots:
         QVERIFY(window->HasFileName);
         QCOMPARE(window->CurrentFileName, path);
         QCOMPARE(window->CurrentFileFormat == FileFormat::RawImage, raw);
-        QVERIFY(window->windowTitle().endsWith(path));
+        QVERIFY(window->windowTitle().startsWith(name + QStringLiteral("[*] — ")));
         QVERIFY(!window->DataModified);
         QVERIFY(window.prompts.shown.isEmpty());
     }
