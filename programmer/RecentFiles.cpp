@@ -32,7 +32,7 @@ RecentFiles::RecentFiles(QMenu* menu, std::function<void(const QString& path)> o
 
 void RecentFiles::setLanguage(int languageFlag) {
     languageFlag_ = languageFlag;
-    menu_->setTitle(text(languageFlag, "Последние файлы", "Recent files"));
+    menu_->setTitle(text(languageFlag, "Последние &файлы", "Recent &files"));
     fillMenu();
 }
 
@@ -76,7 +76,7 @@ void RecentFiles::fillMenu() {
         connect(item, &QAction::triggered, this, [this, path] { open_(path); });
     }
     menu_->addSeparator();
-    QAction* clearItem = menu_->addAction(text(languageFlag_, "Очистить список", "Clear list"));
+    QAction* clearItem = menu_->addAction(text(languageFlag_, "&Очистить список", "&Clear list"));
     clearItem->setObjectName(QStringLiteral("MFile_RecentClear"));
     clearItem->setEnabled(!list.isEmpty());
     connect(clearItem, &QAction::triggered, this, &RecentFiles::clear);

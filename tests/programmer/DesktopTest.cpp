@@ -170,7 +170,7 @@ private slots:
         QCOMPARE(recentEntries(window).value(0), "&1 b.bin|" + path("b.bin") + "|1");
 
         QAction* clear = window->findChild<QAction*>(QStringLiteral("MFile_RecentClear"));
-        QCOMPARE(clear->text(), QStringLiteral("Clear list"));
+        QCOMPARE(clear->text(), QStringLiteral("&Clear list"));
         test::clickMenuItem(recentMenu(window), clear);
         QCOMPARE(recentEntries(window), QStringList());
         Window restarted;
@@ -180,9 +180,9 @@ private slots:
     void recentFilesKeepTheLastTen() {
         Window window;
         test::pickWithKeys(window->ComboBox1, 1, 0);
-        QCOMPARE(recentMenu(window)->title(), QStringLiteral("Последние файлы"));
+        QCOMPARE(recentMenu(window)->title(), QStringLiteral("Последние &файлы"));
         QCOMPARE(window->findChild<QAction*>(QStringLiteral("MFile_RecentClear"))->text(),
-                 QStringLiteral("Очистить список"));
+                 QStringLiteral("&Очистить список"));
         for (int i = 0; i < 12; ++i) {
             const QString name = path(QStringLiteral("f%1.okr").arg(i));
             writeDataFile(name, 1);

@@ -111,8 +111,8 @@ private slots:
             Window w;
             QList<std::pair<QWidget*, QString>> menus;
             collectMenus(w->menuBar(), QStringLiteral("menu bar"), menus);
-            QCOMPARE(menus.size(), 9); // the bar, File, Edit, Commands and its three, Convert,
-                                       // Configuration
+            QCOMPARE(menus.size(), 10); // the bar, File and its recent files, Edit, Commands and
+                                        // its three, Convert, Configuration
             for (const auto& [menu, name] : menus) {
                 QSet<QChar> taken;
                 for (QAction* action : menu->actions()) {

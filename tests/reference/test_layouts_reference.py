@@ -288,7 +288,11 @@ def check_encode(run, name, type_index, chip, model_bytes, record):
     record (the record the data file stands for)."""
     model_path = run.path("model.okr", model_bytes)
     out_path = run.path("encoded.bin")
-    code, stderr = run.okran_run(["encode", "--type", type_index, "--chip", chip, model_path, out_path])
+    args = ["encode", "--type", type_index, "--chip", chip]
+    if int(type_index) == 3 and chip == "24c16":
+        # The records hold keys of all 40 apartments; the 24C16 layout takes those of 1 to 16.
+        args.append("--drop-keys-beyond-chip")
+    code, stderr = run.okran_run(args + [model_path, out_path])
     if code != 0:
         run.fail(name, "encode failed: " + describe_exit(code, stderr))
         return
