@@ -1,5 +1,7 @@
 #include "MergeTexts.h"
 
+#include "Merge.h"
+
 namespace okran::combine {
 
 namespace {
@@ -19,6 +21,30 @@ constexpr WindowTexts kRussian = {
     "для обратной связи:",
     "Блок №1",
     "Блок №2",
+
+    "Информация",
+    "Количество записанных ключей доступа:",
+    "показывается количество записанных ключей пользователей",
+    "Доступные блоки для записи:",
+    "Суммарное количество ключей двух блоков:",
+    "записать объединённую базу в новый файл для выбранного блока",
+    "оправить письмо",
+
+    "Открыть файл с базами ключей доступа",
+    "базы ключей(*.okr)",
+    "бинарный файл(*.bin)",
+    "файл блока(*.okr)",
+
+    "Ошибка открытия файла",
+    "Ошибка чтения файла",
+    "Ошибка создания файла",
+    "Файл с таким именем уже существует. Перезаписать?",
+    kMergeOverflowMessage,
+    "Объединённая база ключей записана в файл %1",
+
+    "Блок №%1 загружен: %2",
+    "Блоки объединены, всего ключей: %1",
+    "Записан файл %1",
 };
 
 constexpr WindowTexts kEnglish = {
@@ -36,6 +62,30 @@ constexpr WindowTexts kEnglish = {
     "for feedback:",
     "Block N1",
     "Block N2",
+
+    "Information",
+    "Number of access keys stored:",
+    "shows the number of user keys stored",
+    "Blocks available for writing:",
+    "Total number of keys of both blocks:",
+    "write the merged database to a new file for the selected block",
+    "send a letter",
+
+    "Open a file with access key databases",
+    "key databases(*.okr)",
+    "binary file(*.bin)",
+    "block file(*.okr)",
+
+    "Error opening file",
+    "Error reading file",
+    "Error creating file",
+    "A file with this name already exists. Overwrite?",
+    kMergeOverflowMessageEnglish,
+    "The merged key database has been written to %1",
+
+    "Block N%1 loaded: %2",
+    "Blocks merged, keys in total: %1",
+    "Written: %1",
 };
 
 } // namespace

@@ -1,6 +1,6 @@
 #pragma once
-// The merge window's texts. The language setting switches the texts of WindowTexts; every
-// other text of the window and every message is Russian in both languages.
+// The merge window's texts, one table per language: everything the window shows, its dialogs
+// and its messages.
 
 #include "Message.h"
 
@@ -21,6 +21,32 @@ struct WindowTexts {
     const char* feedback;
     const char* block1;
     const char* block2;
+
+    const char* information; // the information groups and the caption of the messages
+    const char* keyCountLabel;
+    const char* keyCountHint;
+    const char* offersLabel;
+    const char* totalLabel;
+    const char* writeHint;
+    const char* feedbackHint;
+
+    const char* openDialogTitle;
+    const char* dataFileFilter;
+    const char* rawImageFilter;
+    const char* resultFilter;
+
+    const char* cannotOpen;
+    const char* cannotRead;
+    const char* cannotCreate;
+    const char* overwrite;
+    const char* overflow; // the status when the merged keys fit no type
+    const char* written;  // the message after Write; %1 the file
+
+    // The status line after each step: %1 the block's number, %2 its file; %1 the total;
+    // %1 the file written.
+    const char* blockLoadedStatus;
+    const char* mergedStatus;
+    const char* writtenStatus;
 };
 
 const WindowTexts& windowTexts(Language language);
@@ -29,27 +55,8 @@ const WindowTexts& windowTexts(Language language);
 extern const char* const kLanguageNames[2];
 
 namespace text {
-inline constexpr const char* kInformation = "Информация";
-inline constexpr const char* kKeyCountLabel = "Количество записанных ключей доступа:";
-inline constexpr const char* kKeyCountHint =
-    "показывается количество записанных ключей пользователей";
-inline constexpr const char* kOffersLabel = "Доступные блоки для записи:";
-inline constexpr const char* kTotalLabel = "Суммарное количество ключей двух блоков:";
-inline constexpr const char* kWriteHint =
-    "записать объединённую базу в новый файл для выбранного блока";
-inline constexpr const char* kFeedbackHint = "оправить письмо";
 inline constexpr const char* kFeedbackAddress = "support@okran.example.org";
-
-inline constexpr const char* kOpenDialogTitle = "Открыть файл с базами ключей доступа";
-inline constexpr const char* kDataFileFilter = "базы ключей(*.okr)";
-inline constexpr const char* kRawImageFilter = "бинарный файл(*.bin)";
-inline constexpr const char* kResultFilter = "файл блока(*.okr)";
 inline constexpr const char* kDataFileSuffix = "okr";
-
-inline constexpr const char* kCannotOpen = "Ошибка открытия файла";
-inline constexpr const char* kCannotRead = "Ошибка чтения файла";
-inline constexpr const char* kCannotCreate = "Ошибка создания файла";
-inline constexpr const char* kOverwrite = "Файл с таким именем уже существует. Перезаписать?";
 } // namespace text
 
 // The settings file of this program and where it keeps the language.

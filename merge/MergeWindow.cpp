@@ -6,6 +6,7 @@
 
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFrame>
@@ -81,11 +82,9 @@ BlockControls makeBlock(QWidget* parent, const BlockNames& names) {
     for (const char* name : kBlockTypeNames)
         c.list->addItem(QString::fromUtf8(name));
     c.list->setCurrentIndex(0);
-    c.info = named(new QGroupBox(QString::fromUtf8(text::kInformation), c.group), names.info);
-    c.countLabel =
-        named(new QLabel(QString::fromUtf8(text::kKeyCountLabel), c.info), names.countLabel);
+    c.info = named(new QGroupBox(c.group), names.info);
+    c.countLabel = named(new QLabel(c.info), names.countLabel);
     c.count = countField(c.info, names.count, kCountWidth);
-    c.count->setToolTip(QString::fromUtf8(text::kKeyCountHint));
 
     auto* buttonRow = new QHBoxLayout;
     buttonRow->addWidget(c.button);
@@ -157,10 +156,10 @@ void TForm1::buildControls() {
 
     Panel1 = named(new QFrame(central), "Panel1");
     Panel1->setFrameStyle(QFrame::StyledPanel | QFrame::Raised);
-    Label7 = named(new QLabel(q(text::kOffersLabel), Panel1), "Label7");
+    Label7 = named(new QLabel(Panel1), "Label7");
     ComboBox3 = named(new QComboBox(Panel1), "ComboBox3");
     ComboBox3->setMinimumWidth(kListWidth);
-    Label4 = named(new QLabel(q(text::kTotalLabel), Panel1), "Label4");
+    Label4 = named(new QLabel(Panel1), "Label4");
     Edit2 = countField(Panel1, "Edit2", kCountWidth);
     auto* panelGrid = new QGridLayout(Panel1);
     panelGrid->addWidget(Label7, 0, 0, Qt::AlignRight);
@@ -171,7 +170,6 @@ void TForm1::buildControls() {
     keepRoomWhenHidden(Panel1);
 
     Button4 = named(new QPushButton(central), "Button4");
-    Button4->setToolTip(q(text::kWriteHint));
     Button4->setEnabled(false);
     Button3 = named(new QPushButton(central), "Button3");
     for (QPushButton* button : {Button4, Button3})
@@ -183,7 +181,6 @@ void TForm1::buildControls() {
     Label8 = named(new QLabel(central), "Label8");
     Label6 = named(new FeedbackLabel(central), "Label6");
     Label6->setText(q(text::kFeedbackAddress));
-    Label6->setToolTip(q(text::kFeedbackHint));
 
     auto* languageColumn = new QVBoxLayout;
     languageColumn->setSpacing(2);
@@ -239,10 +236,39 @@ void TForm1::setStatusText(const QString& text) {
     statusLabel_->setText(text);
 }
 
-QString TForm1::mergeStatus() const {
+QString TForm1::stepStatus() const {
     const WindowTexts& t = windowTexts(language_);
-    const bool largerChip = session_.isMerged() && zeb64NeedsItsLargerChip(session_.mergedTotal());
-    return q(largerChip ? t.zeb64Chip : t.status);
+    switch (step_) {
+    case Step::Start:
+        return q(t.status);
+    case Step::BlockLoaded:
+        return q(t.blockLoadedStatus).arg(stepBlock_ + 1).arg(stepFile_);
+    case Step::Merged: {
+        if (session_.offers().empty()) return q(t.overflow);
+        const QString merged = q(t.mergedStatus).arg(session_.mergedTotal());
+        if (!zeb64NeedsItsLargerChip(session_.mergedTotal())) return merged;
+        return merged + QStringLiteral(". ") + q(t.zeb64Chip);
+    }
+    case Step::Written:
+        return q(t.writtenStatus).arg(stepFile_);
+    }
+    return {};
+}
+
+void TForm1::showStep(Step step, const QString& file, int block) {
+    step_ = step;
+    stepFile_ = file;
+    stepBlock_ = block;
+    setStatusText(stepStatus());
+}
+
+QString TForm1::caption() const {
+    const QString title = q(windowTexts(language_).title) + QStringLiteral(" v.") + version_;
+    QStringList names;
+    for (const QString& name : blockFiles_)
+        if (!name.isEmpty()) names << name;
+    if (names.isEmpty()) return title;
+    return names.join(QStringLiteral(" + ")) + QStringLiteral(" \u2014 ") + title;
 }
 
 QComboBox* TForm1::blockTypeList(int block) const {
@@ -252,12 +278,12 @@ QComboBox* TForm1::blockTypeList(int block) const {
 void TForm1::applyLanguage() {
     useQtTexts(language_ == Language::Russian); // Qt's buttons and dialogs speak it too
     const WindowTexts& t = windowTexts(language_);
-    setWindowTitle(q(t.title) + QStringLiteral(" v.") + version_);
+    setWindowTitle(caption());
     Label9->setText(q(t.languageLabel));
     Button4->setText(q(t.writeButton));
     Button3->setText(q(t.resetButton));
     Button3->setToolTip(q(t.resetHint));
-    setStatusText(mergeStatus());
+    setStatusText(stepStatus());
     Button1->setText(q(t.openButton));
     Button2->setText(q(t.openButton));
     Button1->setToolTip(q(t.openHint1));
@@ -267,6 +293,16 @@ void TForm1::applyLanguage() {
     Label8->setText(q(t.feedback));
     GroupBox1->setTitle(q(t.block1));
     GroupBox2->setTitle(q(t.block2));
+    for (QGroupBox* info : {GroupBox3, GroupBox4})
+        info->setTitle(q(t.information));
+    for (QLabel* label : {Label3, Label5})
+        label->setText(q(t.keyCountLabel));
+    for (QLineEdit* count : {Edit1, Edit3})
+        count->setToolTip(q(t.keyCountHint));
+    Label7->setText(q(t.offersLabel));
+    Label4->setText(q(t.totalLabel));
+    Button4->setToolTip(q(t.writeHint));
+    Label6->setToolTip(q(t.feedbackHint));
 }
 
 void TForm1::ComboBox4Change(int index) {
@@ -285,45 +321,47 @@ void TForm1::Button1Click() {
     const int block = pressed == Button2 ? 1 : 0;
     ComboBox4->setEnabled(false);
 
+    const WindowTexts& t = windowTexts(language_);
     Prompts::FileDialog dialog;
-    dialog.caption = q(text::kOpenDialogTitle);
+    dialog.caption = q(t.openDialogTitle);
     dialog.folder = QStringLiteral(".");
-    dialog.filters = {q(text::kDataFileFilter), q(text::kRawImageFilter)};
+    dialog.filters = {q(t.dataFileFilter), q(t.rawImageFilter)};
     dialog.defaultSuffix = q(text::kDataFileSuffix);
     const Prompts::FileChoice choice = prompts_.openFile(dialog);
     if (choice.cancelled()) return;
     openBlockFile(block, choice.path,
-                  choice.filter == q(text::kRawImageFilter) ? BlockSource::RawImage
-                                                            : BlockSource::DataFile);
+                  choice.filter == q(t.rawImageFilter) ? BlockSource::RawImage
+                                                       : BlockSource::DataFile);
 }
 
 void TForm1::openBlockFile(int block, const QString& path, BlockSource source) {
     QPushButton* pressed = block == 0 ? Button1 : Button2;
     // A file that cannot be loaded is reported and may be chosen again; the program goes on.
-    const QString information = q(text::kInformation);
+    const WindowTexts& t = windowTexts(language_);
+    const QString information = q(t.information);
     if (!QFileInfo::exists(path)) {
-        prompts_.message(information, q(text::kCannotOpen), Prompts::Icon::Information);
+        prompts_.message(information, q(t.cannotOpen), Prompts::Icon::Information);
         return;
     }
-    CurrentFileName = path;
     pressed->setEnabled(false);
     QComboBox* typeList = blockTypeList(block);
     const BlockLoad load = session_.loadBlock(block, QFile::encodeName(path).toStdString(), source,
                                               typeList->currentIndex());
     if (!load) {
-        const char* text =
-            load.status == BlockLoadStatus::CannotRead ? text::kCannotRead : text::kCannotOpen;
+        const char* text = load.status == BlockLoadStatus::CannotRead ? t.cannotRead : t.cannotOpen;
         prompts_.message(information, q(text), Prompts::Icon::Information);
         pressed->setEnabled(true);
         return;
     }
-    setWindowTitle(windowTitle() + QStringLiteral("   ") + CurrentFileName);
+    blockFiles_[block] = QFileInfo(path).fileName();
+    setWindowTitle(caption());
     if (source == BlockSource::DataFile) {
         if (const auto type = blockTypeOfName(load.storedTypeName))
             typeList->setCurrentIndex(*type);
     }
     (block == 0 ? GroupBox3 : GroupBox4)->show();
     (block == 0 ? Edit1 : Edit3)->setText(QString::number(load.count));
+    showStep(Step::BlockLoaded, blockFiles_[block], block);
     if (session_.isMerged()) showMerge();
 }
 
@@ -332,18 +370,21 @@ void TForm1::showMerge() {
     Edit2->setText(QString::number(session_.mergedTotal()));
     const QSignalBlocker quiet(ComboBox3);
     ComboBox3->clear();
+    showStep(Step::Merged);
     const auto offers = session_.offers();
     if (offers.empty()) {
         ComboBox3->setEnabled(false);
-        setStatusText(q(kMergeOverflowMessage));
         return;
     }
-    for (const OutputType* offer : offers)
-        ComboBox3->addItem(q(offer->name));
-    // A merge that fits undoes what an earlier overflow did to the list and the status bar.
+    // The first block's own type comes first when it holds the total; else the roomiest.
+    int selected = 0;
+    for (std::size_t i = 0; i < offers.size(); ++i) {
+        ComboBox3->addItem(q(offers[i]->name));
+        if (offers[i]->type == ComboBox1->currentIndex()) selected = static_cast<int>(i);
+    }
+    // A merge that fits undoes what an earlier overflow did to the list.
     ComboBox3->setEnabled(true);
-    setStatusText(mergeStatus());
-    ComboBox3->setCurrentIndex(0);
+    ComboBox3->setCurrentIndex(selected);
     Button4->setEnabled(true);
 }
 
@@ -357,25 +398,29 @@ void TForm1::Button4Click() {
     if (index < 0 || index >= static_cast<int>(offers.size())) return;
     const OutputType& choice = *offers[index];
 
+    const WindowTexts& t = windowTexts(language_);
     Prompts::FileDialog dialog;
     dialog.folder = QStringLiteral(".");
     dialog.fileName = q(choice.name);
-    dialog.filters = {q(text::kResultFilter)};
+    dialog.filters = {q(t.resultFilter)};
     dialog.defaultSuffix = q(text::kDataFileSuffix);
     QString path;
     for (;;) {
         path = prompts_.saveFile(dialog).path;
         if (path.isEmpty()) return;
         if (!QFileInfo::exists(path)) break;
-        if (prompts_.ask(QString(), q(text::kOverwrite), Prompts::Icon::Question,
+        if (prompts_.ask(QString(), q(t.overwrite), Prompts::Icon::Question,
                          Prompts::Buttons::YesNo) == Prompts::Answer::Yes)
             break;
     }
     if (!session_.writeResult(choice, QFile::encodeName(path).toStdString())) {
-        prompts_.message(q(text::kInformation), q(text::kCannotCreate), Prompts::Icon::Information);
+        prompts_.message(q(t.information), q(t.cannotCreate), Prompts::Icon::Information);
         return;
     }
     Button4->setEnabled(false);
+    showStep(Step::Written, QDir::toNativeSeparators(path));
+    prompts_.message(q(t.information), q(t.written).arg(QDir::toNativeSeparators(path)),
+                     Prompts::Icon::Information);
 }
 
 void TForm1::Button3Click() {
@@ -390,6 +435,9 @@ void TForm1::Button3Click() {
     Panel1->hide();
     Button4->setEnabled(false);
     ComboBox4->setEnabled(true);
+    blockFiles_ = {};
+    setWindowTitle(caption());
+    showStep(Step::Start);
 }
 
 } // namespace okran::combine

@@ -9,6 +9,8 @@
 
 #include <QMainWindow>
 
+#include <array>
+
 class QComboBox;
 class QDragEnterEvent;
 class QDropEvent;
@@ -84,16 +86,23 @@ private:
     void applyLanguage();
     void showMerge();
     void setStatusText(const QString& text);
-    // The status bar's text of the language: after a merge that ZEB-64 holds only on its
-    // 24C64, it says so.
-    QString mergeStatus() const;
+    // The steps the status bar follows, each told in the window's language.
+    enum class Step { Start, BlockLoaded, Merged, Written };
+    void showStep(Step step, const QString& file = {}, int block = 0);
+    // After a merge that ZEB-64 holds only on its 24C64, the status says so too.
+    QString stepStatus() const;
+    // The caption: the loaded blocks' file names, then the program's name and version.
+    QString caption() const;
     QComboBox* blockTypeList(int block) const;
 
     Prompts& prompts_;
     MergeSession session_;
     Language language_ = Language::English;
     QString version_;
-    QString CurrentFileName;
+    std::array<QString, MergeSession::kBlocks> blockFiles_;
+    Step step_ = Step::Start;
+    QString stepFile_;
+    int stepBlock_ = 0;
     QLabel* statusLabel_ = nullptr;
 };
 

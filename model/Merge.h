@@ -16,8 +16,8 @@ namespace okran {
 // The largest key table of any type, and of the record.
 constexpr int kMaxMergedKeys = kKeySlots;
 
-// Shown instead of the offers when the merged keys fit no type: the merge window shows the
-// Russian text in both of its languages, okran the one of the user's language.
+// Shown instead of the offers when the merged keys fit no type, in the user's language.
+//
 constexpr const char* kMergeOverflowMessage =
     "Общее кол-во ключей превышает максимальный размер самого вместительного блока";
 constexpr const char* kMergeOverflowMessageEnglish =

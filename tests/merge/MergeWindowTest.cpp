@@ -25,6 +25,7 @@
 #include <QMimeData>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -44,20 +45,28 @@ using okran::test::FileSizeLimit;
 
 namespace {
 
-const QString kDataFilter = QStringLiteral("базы ключей(*.okr)");
-const QString kRawFilter = QStringLiteral("бинарный файл(*.bin)");
-const QString kInformation = QStringLiteral("Информация");
-const QString kCannotOpen = QStringLiteral("Ошибка открытия файла");
-const QString kCannotRead = QStringLiteral("Ошибка чтения файла");
-const QString kCannotCreate = QStringLiteral("Ошибка создания файла");
+// The window starts in English.
+const QString kDataFilter = QStringLiteral("key databases(*.okr)");
+const QString kRawFilter = QStringLiteral("binary file(*.bin)");
+const QString kResultFilter = QStringLiteral("block file(*.okr)");
+const QString kInformation = QStringLiteral("Information");
+const QString kCannotOpen = QStringLiteral("Error opening file");
+const QString kCannotRead = QStringLiteral("Error reading file");
+const QString kCannotCreate = QStringLiteral("Error creating file");
 const QString kOverflow =
-    QStringLiteral("Общее кол-во ключей превышает максимальный размер самого вместительного блока");
+    QStringLiteral("The total number of keys exceeds the capacity of the largest block");
 const QString kEnglishStatus =
     QStringLiteral("Select the files to databases access keys merged blocks");
 const QString kEnglishZeb64Chip =
     QStringLiteral("ZEB-64 holds more than 480 keys only on a 24C64 chip");
 const QString kEnglishTitle =
     QStringLiteral("Combining memory blocks doorphones OKRAN v.") + QStringLiteral(OKRAN_VERSION);
+const QString kRussianTitle =
+    QStringLiteral("Объединение памяти блоков домофонов OKRAN v.") + QStringLiteral(OKRAN_VERSION);
+
+QString mergedStatus(int total) {
+    return QStringLiteral("Blocks merged, keys in total: %1").arg(total);
+}
 
 const QStringList kAllOffers = {
     "LOR 3x-4450",  "ZEB-52R",           "TD8",    "ZEB-64", "ZEB-66",
@@ -125,7 +134,7 @@ class MergeWindowTest : public QObject {
 
     // Presses Write with `file` chosen in the save dialog.
     void write(const QString& file) {
-        prompts_->files.enqueue({file, QStringLiteral("файл блока(*.okr)")});
+        prompts_->files.enqueue({file, kResultFilter});
         QTest::mouseClick(window_->Button4, Qt::LeftButton);
     }
 
@@ -184,15 +193,19 @@ private slots:
         QTest::addColumn<int>("count2");
         QTest::addColumn<QStringList>("offered");
         QTest::addColumn<QString>("status");
-        QTest::newRow("two empty blocks") << 0 << 0 << kAllOffers << kEnglishStatus;
-        QTest::newRow("480 fit a ZEB-64's 24C16") << 480 << 0 << kAllOffers << kEnglishStatus;
-        QTest::newRow("481 need its 24C64") << 0 << 481 << kAllOffers << kEnglishZeb64Chip;
-        QTest::newRow("600 fits all") << 600 << 0 << kAllOffers << kEnglishZeb64Chip;
-        QTest::newRow("601 fits six") << 300 << 301 << kAllOffers.mid(0, 6) << kEnglishZeb64Chip;
+        const auto zeb64 = [](int total) {
+            return mergedStatus(total) + QStringLiteral(". ") + kEnglishZeb64Chip;
+        };
+        QTest::newRow("two empty blocks") << 0 << 0 << kAllOffers << mergedStatus(0);
+        QTest::newRow("480 fit a ZEB-64's 24C16") << 480 << 0 << kAllOffers << mergedStatus(480);
+        QTest::newRow("481 need its 24C64") << 0 << 481 << kAllOffers << zeb64(481);
+        QTest::newRow("600 fits all") << 600 << 0 << kAllOffers << zeb64(600);
+        QTest::newRow("601 fits six") << 300 << 301 << kAllOffers.mid(0, 6) << zeb64(601);
         QTest::newRow("1200 fit a ZEB-64's 24C64")
-            << 600 << 600 << kAllOffers.mid(0, 5) << kEnglishZeb64Chip;
-        QTest::newRow("600 + 601") << 600 << 601 << kAllOffers.mid(0, 3) << kEnglishStatus;
-        QTest::newRow("2680 fits one") << 1340 << 1340 << kAllOffers.mid(0, 1) << kEnglishStatus;
+            << 600 << 600 << kAllOffers.mid(0, 5) << zeb64(1200);
+        QTest::newRow("600 + 601") << 600 << 601 << kAllOffers.mid(0, 3) << mergedStatus(1201);
+        QTest::newRow("2680 fits one")
+            << 1340 << 1340 << kAllOffers.mid(0, 1) << mergedStatus(2680);
         QTest::newRow("2681 fits none") << 1340 << 1341 << QStringList() << kOverflow;
     }
 
@@ -213,7 +226,11 @@ private slots:
         QCOMPARE(window_->Button4->isEnabled(), fits);
         QCOMPARE(window_->ComboBox3->isEnabled(), fits);
         QCOMPARE(window_->statusText(), status);
-        if (fits) QCOMPARE(window_->ComboBox3->currentIndex(), 0);
+        // Block 1 is a TA6_TB6_OKRAN-TC6: its type comes first where it holds the total.
+        if (fits)
+            QCOMPARE(
+                window_->ComboBox3->currentIndex(),
+                int(std::max<qsizetype>(0, offered.indexOf(QStringLiteral("TA6_TB6_OKRAN-TC6")))));
     }
 
     // The status bar says it in the window's language.
@@ -223,7 +240,8 @@ private slots:
         startWindow();
         mergeDistinct(400, 400);
         QCOMPARE(window_->statusText(),
-                 QStringLiteral("ZEB-64 вмещает больше 480 ключей только на микросхеме 24C64"));
+                 QStringLiteral("Блоки объединены, всего ключей: 800. "
+                                "ZEB-64 вмещает больше 480 ключей только на микросхеме 24C64"));
     }
 
     // A ZEB-64 image is that of its 24C16 or of its 24C64, told by its size.
@@ -391,7 +409,7 @@ private slots:
         QCOMPARE(prompts_->dialogs.size(), 1);
         const auto& shown = prompts_->dialogs.front();
         QVERIFY(!shown.save);
-        QCOMPARE(shown.dialog.caption, QStringLiteral("Открыть файл с базами ключей доступа"));
+        QCOMPARE(shown.dialog.caption, QStringLiteral("Open a file with access key databases"));
         QCOMPARE(shown.dialog.filters, QStringList({kDataFilter, kRawFilter}));
         QCOMPARE(shown.dialog.defaultSuffix, QStringLiteral("okr"));
         // Cancelled: only the language selector is locked.
@@ -445,7 +463,8 @@ private slots:
         openBlock(1, writeDataFile(path("other.okr"), modelWithKeys(distinctKeys(10, 3))));
         QCOMPARE(prompts_->shown.size(), 1);
         QCOMPARE(window_->Edit2->text(), QStringLiteral("5"));
-        QVERIFY(window_->windowTitle().endsWith(QStringLiteral("   ") + path("other.okr")));
+        QCOMPARE(window_->windowTitle(),
+                 QStringLiteral("good.okr + other.okr \u2014 ") + kEnglishTitle);
     }
 
     void writeAsksBeforeReplacing() {
@@ -459,13 +478,13 @@ private slots:
         QCOMPARE(prompts_->dialogs.size(), 4); // two open dialogs, two save dialogs
         const auto& save = prompts_->dialogs.back();
         QVERIFY(save.save);
-        QCOMPARE(save.dialog.fileName, QStringLiteral("LOR 3x-4450"));
-        QCOMPARE(save.dialog.filters, QStringList({QStringLiteral("файл блока(*.okr)")}));
+        QCOMPARE(save.dialog.fileName, QStringLiteral("TA6_TB6_OKRAN-TC6"));
+        QCOMPARE(save.dialog.filters, QStringList({kResultFilter}));
         QCOMPARE(save.dialog.defaultSuffix, QStringLiteral("okr"));
         QCOMPARE(prompts_->shown.size(), 1);
         QCOMPARE(prompts_->shown.front().caption, QString());
         QCOMPARE(prompts_->shown.front().text,
-                 QStringLiteral("Файл с таким именем уже существует. Перезаписать?"));
+                 QStringLiteral("A file with this name already exists. Overwrite?"));
         QCOMPARE(prompts_->shown.front().buttons, ScriptedPrompts::Buttons::YesNo);
         QCOMPARE(readBytes(target).size(), 3u);
         QVERIFY(window_->Button4->isEnabled());
@@ -491,11 +510,16 @@ private slots:
         write(target);
         QCOMPARE(prompts_->shown.size(), 1);
         QCOMPARE(prompts_->shown.front().caption, kInformation);
-        QCOMPARE(prompts_->shown.front().text, QStringLiteral("Ошибка создания файла"));
+        QCOMPARE(prompts_->shown.front().text, kCannotCreate);
         QVERIFY(window_->isVisible());
         QVERIFY(window_->Button4->isEnabled());
+        QCOMPARE(window_->statusText(), mergedStatus(2));
         write(path("result.okr"));
-        QCOMPARE(prompts_->shown.size(), 1);
+        QCOMPARE(prompts_->shown.size(), 2);
+        QCOMPARE(prompts_->lastText(),
+                 QStringLiteral("The merged key database has been written to ") +
+                     path("result.okr"));
+        QCOMPARE(window_->statusText(), QStringLiteral("Written: ") + path("result.okr"));
         QCOMPARE(readBytes(path("result.okr")).size(), std::size_t(okran::kDataFileSize));
     }
 
@@ -563,7 +587,7 @@ private slots:
         prompts_->clear();
         if (!writing) mergeDistinct(2, 3);
         write(path("result.okr"));
-        QCOMPARE(prompts_->shown.size(), 0);
+        QCOMPARE(prompts_->shown.size(), 1); // the file written
         QCOMPARE(readBytes(path("result.okr")).size(), std::size_t(okran::kDataFileSize));
     }
 
@@ -603,18 +627,18 @@ private slots:
             QCOMPARE(okran::typeFromName(okran::typeNameOf(written)),
                      std::optional<okran::ControllerType>(offer.type));
         }
-        QVERIFY(prompts_->shown.isEmpty());
+        QCOMPARE(prompts_->shown.size(), window_->ComboBox3->count()); // each file written
     }
 
     void resetStartsOver() {
         mergeDistinct(1340, 1341);
-        const QString title = window_->windowTitle();
+        QCOMPARE(window_->statusText(), kOverflow);
         QTest::mouseClick(window_->Button3, Qt::LeftButton);
         verifyEmptyState();
         QCOMPARE(window_->Edit2->text(), QStringLiteral("0"));
-        // Kept by Reset: the caption, the status bar and the list's state.
-        QCOMPARE(window_->windowTitle(), title);
-        QCOMPARE(window_->statusText(), kOverflow);
+        // The caption and the status bar start over; the list keeps its state.
+        QCOMPARE(window_->windowTitle(), kEnglishTitle);
+        QCOMPARE(window_->statusText(), kEnglishStatus);
         QVERIFY(!window_->ComboBox3->isEnabled());
 
         // The next merge counts afresh, and one that fits clears the overflow's traces.
@@ -624,7 +648,7 @@ private slots:
         QCOMPARE(window_->Edit2->text(), QStringLiteral("15"));
         QVERIFY(window_->ComboBox3->isEnabled());
         QVERIFY(window_->Button4->isEnabled());
-        QCOMPARE(window_->statusText(), kEnglishStatus);
+        QCOMPARE(window_->statusText(), mergedStatus(15));
         QCOMPARE(offers(), kAllOffers);
     }
 
@@ -650,13 +674,15 @@ private slots:
                 {window_->Label8, "для обратной связи:", "for feedback:"},
                 {window_->GroupBox1, "Блок №1", "Block N1"},
                 {window_->GroupBox2, "Блок №2", "Block N2"},
-                // Russian in both languages.
                 {window_->Label3,
-                 "Количество записанных ключей доступа:", "Количество записанных ключей доступа:"},
-                {window_->Label7, "Доступные блоки для записи:", "Доступные блоки для записи:"},
+                 "Количество записанных ключей доступа:", "Number of access keys stored:"},
+                {window_->Label5,
+                 "Количество записанных ключей доступа:", "Number of access keys stored:"},
+                {window_->Label7, "Доступные блоки для записи:", "Blocks available for writing:"},
                 {window_->Label4, "Суммарное количество ключей двух блоков:",
-                 "Суммарное количество ключей двух блоков:"},
-                {window_->GroupBox3, "Информация", "Информация"},
+                 "Total number of keys of both blocks:"},
+                {window_->GroupBox3, "Информация", "Information"},
+                {window_->GroupBox4, "Информация", "Information"},
             };
         };
         auto textOf = [](QWidget* w) {
@@ -680,10 +706,7 @@ private slots:
                      russian ? QStringLiteral(
                                    "Выберите файлы с базами ключей доступа объединяемых блоков")
                              : kEnglishStatus);
-            QCOMPARE(window_->windowTitle(),
-                     russian ? QStringLiteral("Объединение памяти блоков домофонов OKRAN v.") +
-                                   QStringLiteral(OKRAN_VERSION)
-                             : kEnglishTitle);
+            QCOMPARE(window_->windowTitle(), russian ? kRussianTitle : kEnglishTitle);
             // Qt's own buttons and dialogs too.
             QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"),
                      russian ? QStringLiteral("Отмена") : QStringLiteral("Cancel"));
@@ -705,14 +728,154 @@ private slots:
         verifyLanguage(false);
     }
 
-    void languageChangeDropsOpenedNamesFromTheCaption() {
+    // The caption names each loaded block's file once; the status line follows each step.
+    void captionAndStatusFollowTheSteps() {
+        const QString dash = QStringLiteral(" \u2014 ");
         openBlock(0, writeDataFile(path("one.okr"), modelWithKeys(distinctKeys(0, 1))));
-        QCOMPARE(window_->windowTitle(), kEnglishTitle + QStringLiteral("   ") + path("one.okr"));
+        QCOMPARE(window_->windowTitle(), QStringLiteral("one.okr") + dash + kEnglishTitle);
+        QCOMPARE(window_->statusText(), QStringLiteral("Block N1 loaded: one.okr"));
         QVERIFY(!window_->ComboBox4->isEnabled());
         QTest::mouseClick(window_->Button3, Qt::LeftButton);
-        QTest::keyClick(window_->ComboBox4, Qt::Key_Up);
-        QTest::keyClick(window_->ComboBox4, Qt::Key_Down);
         QCOMPARE(window_->windowTitle(), kEnglishTitle);
+        QCOMPARE(window_->statusText(), kEnglishStatus);
+
+        openBlock(1, writeDataFile(path("two.okr"), modelWithKeys(distinctKeys(5, 2))));
+        QCOMPARE(window_->windowTitle(), QStringLiteral("two.okr") + dash + kEnglishTitle);
+        QCOMPARE(window_->statusText(), QStringLiteral("Block N2 loaded: two.okr"));
+        openBlock(0, path("one.okr"));
+        QCOMPARE(window_->windowTitle(),
+                 QStringLiteral("one.okr + two.okr") + dash + kEnglishTitle);
+        QCOMPARE(window_->statusText(), mergedStatus(3));
+        write(path("result.okr"));
+        QCOMPARE(window_->statusText(), QStringLiteral("Written: ") + path("result.okr"));
+        QCOMPARE(window_->windowTitle(),
+                 QStringLiteral("one.okr + two.okr") + dash + kEnglishTitle);
+
+        QTest::mouseClick(window_->Button3, Qt::LeftButton);
+        QTest::keyClick(window_->ComboBox4, Qt::Key_Up);
+        QCOMPARE(window_->windowTitle(), kRussianTitle);
+        openBlock(0, path("one.okr"), QStringLiteral("базы ключей(*.okr)"));
+        QCOMPARE(window_->windowTitle(), QStringLiteral("one.okr") + dash + kRussianTitle);
+        QCOMPARE(window_->statusText(), QStringLiteral("Блок №1 загружен: one.okr"));
+        openBlock(1, path("two.okr"), QStringLiteral("базы ключей(*.okr)"));
+        QCOMPARE(window_->statusText(), QStringLiteral("Блоки объединены, всего ключей: 3"));
+        prompts_->files.enqueue({path("ru.okr"), QStringLiteral("файл блока(*.okr)")});
+        QTest::mouseClick(window_->Button4, Qt::LeftButton);
+        QCOMPARE(window_->statusText(), QStringLiteral("Записан файл ") + path("ru.okr"));
+        QCOMPARE(prompts_->shown.back().caption, QStringLiteral("Информация"));
+        QCOMPARE(prompts_->lastText(),
+                 QStringLiteral("Объединённая база ключей записана в файл ") + path("ru.okr"));
+    }
+
+    // The offers start on block 1's type when it holds the total, else on the roomiest.
+    void offersStartOnTheFirstBlocksType_data() {
+        QTest::addColumn<int>("type1");
+        QTest::addColumn<int>("count1");
+        QTest::addColumn<int>("count2");
+        QTest::addColumn<QString>("selected");
+        QTest::newRow("ZEB-64 holds 700") << 3 << 400 << 300 << "ZEB-64";
+        QTest::newRow("ZEB-64 cannot hold 1300") << 3 << 700 << 600 << "LOR 3x-4450";
+        QTest::newRow("TB7 holds 20") << 8 << 10 << 10 << "TB7";
+        QTest::newRow("TD8 holds 1800") << 5 << 1000 << 800 << "TD8";
+        QTest::newRow("LOR 3x-4450 first anyway") << 7 << 1 << 1 << "LOR 3x-4450";
+    }
+
+    void offersStartOnTheFirstBlocksType() {
+        QFETCH(int, type1);
+        QFETCH(int, count1);
+        QFETCH(int, count2);
+        QFETCH(QString, selected);
+        openBlock(0, writeDataFile(path("one.okr"), modelWithKeys(distinctKeys(0, count1), type1)));
+        openBlock(1, writeDataFile(path("two.okr"), modelWithKeys(distinctKeys(9000, count2))));
+        QCOMPARE(window_->ComboBox1->currentIndex(), type1);
+        QCOMPARE(window_->ComboBox3->currentText(), selected);
+        write(path("result.okr"));
+        okran::ControllerModel written = okran::programStartModel();
+        QVERIFY(okran::loadDataFile(path("result.okr").toStdString(), written));
+        QCOMPARE(QString::fromStdString(okran::typeNameOf(written)), selected);
+    }
+
+    // Everything the user reads, in each state of the window, is in one language: no Cyrillic
+    // in English; in Russian no English word but the names of types, files and the program.
+    void oneLanguageAtATime_data() {
+        QTest::addColumn<bool>("russian");
+        QTest::addColumn<QString>("state");
+        for (const bool russian : {false, true})
+            for (const char* state :
+                 {"empty", "one block", "merged", "overflow", "written", "file error"})
+                QTest::addRow("%s, %s", russian ? "Russian" : "English", state)
+                    << russian << QString::fromLatin1(state);
+    }
+
+    void oneLanguageAtATime() {
+        QFETCH(bool, russian);
+        QFETCH(QString, state);
+        if (russian) QTest::keyClick(window_->ComboBox4, Qt::Key_Up);
+        const QString dataFilter = russian ? QStringLiteral("базы ключей(*.okr)") : kDataFilter;
+        const int count2 = state == "overflow" ? 2000 : 2;
+        if (state != "empty") {
+            openBlock(0, writeDataFile(path("one.okr"), modelWithKeys(distinctKeys(0, 700))),
+                      dataFilter);
+        }
+        if (state == "file error") openBlock(1, path("missing.okr"), dataFilter);
+        if (state != "empty" && state != "one block")
+            openBlock(1, writeDataFile(path("two.okr"), modelWithKeys(distinctKeys(9000, count2))),
+                      dataFilter);
+        if (state == "written") {
+            prompts_->files.enqueue({path("result.okr"), QString()});
+            QTest::mouseClick(window_->Button4, Qt::LeftButton);
+        }
+        if (state == "file error") {
+            prompts_->files.enqueue({path("missing/result.okr"), QString()});
+            QTest::mouseClick(window_->Button4, Qt::LeftButton);
+        }
+        QTest::mouseClick(window_->Button4, Qt::LeftButton); // a cancelled save dialog
+
+        QStringList texts{window_->windowTitle(), window_->statusText()};
+        for (QWidget* widget : window_->findChildren<QWidget*>()) {
+            texts << widget->toolTip();
+            if (auto* label = qobject_cast<QLabel*>(widget)) texts << label->text();
+            if (auto* button = qobject_cast<QPushButton*>(widget)) texts << button->text();
+            if (auto* group = qobject_cast<QGroupBox*>(widget)) texts << group->title();
+            if (auto* edit = qobject_cast<QLineEdit*>(widget)) texts << edit->text();
+            if (auto* list = qobject_cast<QComboBox*>(widget))
+                for (int i = 0; i < list->count(); ++i)
+                    // The language selector names each language in itself.
+                    if (list != window_->ComboBox4 || i == list->currentIndex())
+                        texts << list->itemText(i);
+        }
+        for (const auto& shown : prompts_->shown)
+            texts << shown.caption << shown.text;
+        for (const auto& dialog : prompts_->dialogs)
+            texts << dialog.dialog.caption << dialog.dialog.filters << dialog.dialog.fileName;
+
+        const QRegularExpression cyrillic(QStringLiteral("[\\x{0400}-\\x{04FF}]"));
+        const QRegularExpression latinWord(QStringLiteral("[A-Za-z]{2,}"));
+        // Names that stay as they are in both languages.
+        const QStringList names = {files_.path(),
+                                   QStringLiteral("one.okr"),
+                                   QStringLiteral("two.okr"),
+                                   QStringLiteral("result.okr"),
+                                   QStringLiteral(OKRAN_VERSION),
+                                   window_->Label6->text(),
+                                   QStringLiteral("okr"),
+                                   QStringLiteral("bin"),
+                                   QStringLiteral("OKRAN"),
+                                   QStringLiteral("ZEB"),
+                                   QStringLiteral("LOR"),
+                                   QStringLiteral("TA"),
+                                   QStringLiteral("TB"),
+                                   QStringLiteral("TC"),
+                                   QStringLiteral("TD")};
+        for (QString text : texts) {
+            if (!russian) {
+                QVERIFY2(!text.contains(cyrillic), qPrintable(text));
+                continue;
+            }
+            for (const QString& name : names)
+                text.remove(name);
+            QVERIFY2(!text.contains(latinWord), qPrintable(text));
+        }
     }
 
     void feedbackOpensAMail() {
