@@ -76,9 +76,9 @@ constexpr WindowTexts kEnglish = {
     "binary file(*.bin)",
     "block file(*.okr)",
 
-    "Error opening file",
-    "Error reading file",
-    "Error creating file",
+    "Error: cannot open the file",
+    "Error: cannot read the file",
+    "Failed to create file",
     "A file with this name already exists. Overwrite?",
     kMergeOverflowMessageEnglish,
     "The merged key database has been written to %1",

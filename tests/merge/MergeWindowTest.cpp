@@ -50,9 +50,9 @@ const QString kDataFilter = QStringLiteral("key databases(*.okr)");
 const QString kRawFilter = QStringLiteral("binary file(*.bin)");
 const QString kResultFilter = QStringLiteral("block file(*.okr)");
 const QString kInformation = QStringLiteral("Information");
-const QString kCannotOpen = QStringLiteral("Error opening file");
-const QString kCannotRead = QStringLiteral("Error reading file");
-const QString kCannotCreate = QStringLiteral("Error creating file");
+const QString kCannotOpen = QStringLiteral("Error: cannot open the file");
+const QString kCannotRead = QStringLiteral("Error: cannot read the file");
+const QString kCannotCreate = QStringLiteral("Failed to create file");
 const QString kOverflow =
     QStringLiteral("The total number of keys exceeds the capacity of the largest block");
 const QString kEnglishStatus =
