@@ -38,22 +38,11 @@ bool showType(Window& w, ControllerType type, bool ds1995 = false) {
         w->ds1995Form = true;
         w->showPage(6);
     }
-    w->activateWindow();
-    return QTest::qWaitForWindowActive(w.form.get());
+    return activate(w);
 }
 
 template <class T = QWidget> T* control(Window& w, const QString& name) {
     return w->PageControl1->findChild<T*>(name);
-}
-
-void clickCell(StringGrid* grid, int c, int r) {
-    const QModelIndex index = grid->model()->index(r - 1, c - 1);
-    // A grid lays its rows out late: scroll once they are laid out, so the cell is in view.
-    QCoreApplication::processEvents();
-    grid->scrollTo(index);
-    if (!grid->viewport()->rect().contains(grid->visualRect(index).center()))
-        qWarning("cell %d, %d of %s is out of view", c, r, qPrintable(grid->objectName()));
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(index).center());
 }
 
 // "39a6" types those characters; <Up> <Down> <Left> <Right> <Home> <End> <Del> <Back>
