@@ -41,10 +41,14 @@ StatusFields::StatusFields(QStatusBar* bar)
 void StatusFields::show(const StatusFacts& facts, int languageFlag) {
     type->setText(facts.typeName);
     origin->setText(originText(facts, languageFlag));
-    counts->setText(facts.keys ? say(languageFlag, "ключей: %1, кодов: %2", "keys: %1, codes: %2")
-                                     .arg(*facts.keys)
-                                     .arg(facts.codes)
-                               : QString());
+    QString countText;
+    if (facts.keys && facts.codes)
+        countText = say(languageFlag, "ключей: %1, кодов: %2", "keys: %1, codes: %2")
+                        .arg(*facts.keys)
+                        .arg(*facts.codes);
+    else if (facts.keys)
+        countText = say(languageFlag, "ключей: %1", "keys: %1").arg(*facts.keys);
+    counts->setText(countText);
     file->setText(facts.fileName.isEmpty() ? say(languageFlag, "без файла", "no file")
                                            : facts.fileName);
     // An empty field would still show its frame.

@@ -22,7 +22,7 @@ struct StatusFacts {
     DataOrigin origin = DataOrigin::None;
     std::optional<ChipKind> chip; // of an image (a chip read, a raw image, a backup)
     std::optional<int> keys;      // nullopt while no page shows
-    int codes = 0;
+    std::optional<int> codes;     // nullopt also on a page without individual codes
     QString fileName; // the file's name without its folder; empty for none
 };
 

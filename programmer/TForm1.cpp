@@ -478,7 +478,7 @@ void TForm1::showStatusFields() {
     if (const auto view = shownView(*this, model_)) {
         const PageKeyCounts counts = countPageKeys(*view);
         facts.keys = counts.keys;
-        facts.codes = counts.codes;
+        if (counts.codeColumn) facts.codes = counts.codes;
     }
     if (HasFileName) facts.fileName = QFileInfo(CurrentFileName).fileName();
     statusFields->show(facts, LanguageFlag);

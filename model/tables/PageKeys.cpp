@@ -24,6 +24,7 @@ std::optional<PageKeyTable> mainKeyTable(const PageView& page, ControllerType ty
 PageKeyCounts countPageKeys(const PageView& page) {
     PageKeyCounts counts;
     for (const PageKeyTable& table : pageKeyTables(page)) {
+        counts.codeColumn = counts.codeColumn || shapeOf(table.table).codeColumn;
         const auto& rows = table.view->rows;
         for (std::size_t row = 0; row < rows.size(); ++row)
             for (std::size_t column = 0; column < rows[row].size(); ++column) {

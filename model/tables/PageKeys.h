@@ -25,6 +25,7 @@ std::optional<PageKeyTable> mainKeyTable(const PageView& page, ControllerType ty
 struct PageKeyCounts {
     int keys = 0;  // key cells that hold a key
     int codes = 0; // individual codes that are set
+    bool codeColumn = false; // a table of the page has individual codes at all
 };
 
 // What the page's key tables hold, as the page shows it.

@@ -32,12 +32,13 @@ ControllerModel twoKeys() {
     return model;
 }
 
-// The fields right of the message, "type | origin | counts | file" for readable failures.
+// The fields right of the message that show, "type | origin | counts | file" for readable
+// failures.
 QString fields(Window& w) {
     QStringList texts;
     for (const char* name : {"StatusType", "StatusOrigin", "StatusCounts", "StatusFile"}) {
         const auto* label = w->StatusBar1->findChild<QLabel*>(QLatin1String(name));
-        texts << (label && label->isVisibleTo(w.form.get()) ? label->text() : QStringLiteral("-"));
+        if (label && label->isVisibleTo(w.form.get())) texts << label->text();
     }
     return texts.join(QStringLiteral(" | "));
 }
@@ -117,6 +118,16 @@ private slots:
         const QStringList kept = QDir(w.backups.path()).entryList(QDir::Files);
         QCOMPARE(kept.size(), backup ? 1 : 0);
         QCOMPARE(::message(w), message + (backup ? kept[0] : QString()));
+    }
+
+    // The key lists of type 2 have no individual codes: the bar counts keys alone.
+    void aPageWithoutCodesCountsKeysOnly() {
+        storeLanguage(0);
+        Window w;
+        ControllerModel model = newModel(2);
+        model.keys[0] = kKeyA;
+        showModelOf(w, 2, model);
+        QCOMPARE(::fields(w), typeText(2) + " | ключей: 1 | без файла");
     }
 
     // New, a key typed, Save As, Open and a language switch, each as the bar shows it.
