@@ -45,6 +45,7 @@ void TForm1::readChip(ChipKind kind) {
 
     const ReadResult read = chips_->read(kind); // ends a running reader mode first
     if (!read.succeeded()) {
+        if (read.status == TransferStatus::Failed) showStatus(statusText::readFailed(LanguageFlag));
         finishDeferredClose();
         return;
     }
@@ -68,6 +69,7 @@ void TForm1::readChip(ChipKind kind) {
         break;
     case ImageDecodeStatus::Ok:
         imageChip = kind;
+        dataOrigin = DataOrigin::Image;
         HasFileName = false;
         // The form of a TD8 page follows the chip its model came from.
         if (kind == ChipKind::DS1995 || kind == ChipKind::DS1996)
@@ -77,6 +79,8 @@ void TForm1::readChip(ChipKind kind) {
         // An EEPROM read is unsaved data; an iButton read counts as saved.
         DataModified = kind == ChipKind::C24C16 || kind == ChipKind::C24C64;
         history_->restart();
+        showStatusFields();
+        showStatus(statusText::read(LanguageFlag, kind, read.image.size(), shownKeyCount()));
         break;
     }
     finishDeferredClose();
@@ -86,13 +90,21 @@ void TForm1::writeChip(ChipKind kind, const std::optional<ChipImage>& image) {
     // Keys the chip has no room for are never dropped without the user's word.
     if (!adapterFree() || !adapterFound() || !acceptKeysLeftOff(kind) || !prepareWriteChecks())
         return;
-    chips_->write(kind, image);
+    const TransferStatus result = chips_->write(kind, image);
+    if (result == TransferStatus::Succeeded)
+        showStatus(statusText::written(LanguageFlag, chips_->writeChecks().verify, newestBackup()));
+    else if (result == TransferStatus::Failed)
+        showStatus(statusText::writeFailed(LanguageFlag));
     finishDeferredClose();
 }
 
 void TForm1::copyChip(ChipKind kind) {
     if (!adapterFree() || !adapterFound() || !prepareWriteChecks()) return;
-    chips_->copy(kind);
+    const TransferStatus result = chips_->copy(kind);
+    if (result == TransferStatus::Succeeded)
+        showStatus(statusText::copied(LanguageFlag));
+    else if (result == TransferStatus::Failed)
+        showStatus(statusText::copyFailed(LanguageFlag));
     finishDeferredClose();
 }
 

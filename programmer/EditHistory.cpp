@@ -172,6 +172,7 @@ bool EditHistory::eventFilter(QObject* watched, QEvent* event) {
 void TForm1::markModified() {
     DataModified = true;
     history_->noteChange();
+    showStatusFields();
 }
 
 } // namespace okran

@@ -140,10 +140,13 @@ void TForm1::ANewExecute() {
     DataModified = false;
     resetModel(model_, type);
     imageChip.reset();
+    dataOrigin = DataOrigin::New;
     ds1995Form = false;
     showPage(pageOfSelectedType());
     applyCommands(this, newCommands(type));
     history_->restart();
+    showStatusFields();
+    showStatus(statusText::newData(LanguageFlag, CBox2->currentText()));
 }
 
 void TForm1::AOpenExecute() {
@@ -175,6 +178,7 @@ bool TForm1::openChosenFile(const QString& path, FileFormat format) {
     HasFileName = true;
     setCaptionFileName(CurrentFileName);
     history_->restart();
+    showStatus(statusText::opened(LanguageFlag, QFileInfo(CurrentFileName).fileName()));
     return true;
 }
 
@@ -209,6 +213,7 @@ bool TForm1::openRawImage(const QString& path) {
         return false;
     model_ = decoded;
     imageChip = chip;
+    dataOrigin = DataOrigin::Image;
     // A TD8 image is always the DS1996 form.
     ds1995Form = false;
     showPage(pageOfSelectedType());
@@ -234,6 +239,7 @@ bool TForm1::openDataFile(const QString& path) {
         return false;
     model_ = loaded;
     imageChip.reset();
+    dataOrigin = DataOrigin::DataFile;
     setTypeNameOfSelection(model_, selectedType());
     // A data file does not say which iButton it came from; it is shown as the TD8 page.
     ds1995Form = false;
@@ -250,6 +256,8 @@ void TForm1::ASaveExecute() {
     if (!writeDocument(*this, CurrentFileName, CurrentFileFormat)) return;
     DataModified = false;
     history_->saved();
+    showStatusFields();
+    showStatus(statusText::saved(LanguageFlag, QFileInfo(CurrentFileName).fileName()));
 }
 
 void TForm1::ASaveAsExecute() {
@@ -261,6 +269,8 @@ void TForm1::ASaveAsExecute() {
     HasFileName = true;
     DataModified = false;
     history_->saved();
+    showStatusFields();
+    showStatus(statusText::saved(LanguageFlag, QFileInfo(CurrentFileName).fileName()));
 }
 
 void TForm1::N4Click() {

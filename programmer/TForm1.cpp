@@ -15,10 +15,12 @@
 #include "WindowMessages.h"
 #include "WindowTexts.h"
 #include "WindowTransferUi.h"
+#include "tables/PageKeys.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -384,6 +386,7 @@ void TForm1::buildClientArea() {
     StatusText = new QLabel;
     StatusText->setObjectName(QStringLiteral("StatusText"));
     StatusBar1->addWidget(StatusText, 1);
+    statusFields = std::make_unique<StatusFields>(StatusBar1);
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -455,6 +458,32 @@ void TForm1::showStatus(const QString& text) {
     StatusText->setText(text);
 }
 
+namespace {
+std::optional<PageView> shownView(const TForm1& window, const ControllerModel& model) {
+    if (window.PageControl1->isHidden()) return std::nullopt;
+    return describePage(model, window.selectedType(), window.ds1995Form);
+}
+} // namespace
+
+int TForm1::shownKeyCount() const {
+    const auto view = shownView(*this, model_);
+    return view ? countPageKeys(*view).keys : 0;
+}
+
+void TForm1::showStatusFields() {
+    StatusFacts facts;
+    facts.typeName = CBox2->currentText();
+    facts.origin = dataOrigin;
+    facts.chip = imageChip;
+    if (const auto view = shownView(*this, model_)) {
+        const PageKeyCounts counts = countPageKeys(*view);
+        facts.keys = counts.keys;
+        if (counts.codeColumn) facts.codes = counts.codes;
+    }
+    if (HasFileName) facts.fileName = QFileInfo(CurrentFileName).fileName();
+    statusFields->show(facts, LanguageFlag);
+}
+
 bool TForm1::promptSaveChanges() {
     const Prompts::Answer answer = prompts_.askNotice(windowNotice(WindowMessage::SaveChanges),
                                                       language(), Prompts::Buttons::YesNoCancel);
@@ -489,6 +518,7 @@ void TForm1::CBox2Change(int index) {
     PageControl1->hide();
     setTypeName(model_, CBox2->itemText(index).toStdString());
     history_->restart();
+    showStatusFields();
 }
 
 int TForm1::pageOfSelectedType() const {
@@ -522,12 +552,14 @@ void TForm1::PageControl1Change() {
         shown->showView(*view, LanguageFlag);
     applyCommands(this, pageShownCommands(sheet));
     editing_->pageShown();
+    showStatusFields();
 }
 
 void TForm1::refreshActivePage() {
     if (PageControl1->isHidden()) return;
     if (const auto view = describePage(model_, selectedType(), ds1995Form))
         activePage()->showView(*view, LanguageFlag);
+    showStatusFields();
 }
 
 void TForm1::Timer1Timer() {

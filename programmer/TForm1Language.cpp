@@ -30,6 +30,7 @@ void TForm1::ApplyLanguage() {
     FindBar1->setLanguage(LanguageFlag);
     Image1->setPixmap(languagePicture(LanguageFlag));
     showStatus({}); // a status says what happened in the other language
+    showStatusFields();
 }
 
 void TForm1::N2Click() {

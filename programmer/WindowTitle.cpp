@@ -12,6 +12,7 @@ void TForm1::setCaptionFileName(const QString& fileName) {
     shownFileName_ = fileName;
     if (!fileName.isEmpty()) recentFiles_->add(fileName);
     showDocumentTitle();
+    showStatusFields();
 }
 
 void TForm1::showDocumentTitle() {

@@ -51,6 +51,12 @@ void TForm1::BackupClick() {
     writeIniInt(kSettingsFile, kWritesSection, kBackupKey, MCmd_Backup->isChecked() ? 1 : 0);
 }
 
+QString TForm1::newestBackup() const {
+    if (!backups_ || !chips_->writeChecks().backups) return {};
+    const std::vector<BackupEntry> entries = backups_->list();
+    return entries.empty() ? QString() : QFile::decodeName(entries.front().path.filename().c_str());
+}
+
 std::optional<std::filesystem::path> TForm1::backupFolder() const {
     return options_.backupFolder ? options_.backupFolder : defaultBackupFolder();
 }
@@ -101,6 +107,7 @@ void TForm1::RestoreBackupClick() {
         return;
     }
     if (!openRawImage(choice.path)) return;
+    showStatus(statusText::opened(LanguageFlag, QFileInfo(choice.path).fileName()));
     DataModified = false;
     history_->restart();
     // The backup stays as it is: Save asks where, and writes a raw image unless told otherwise.

@@ -21,6 +21,24 @@ std::optional<PageKeyTable> mainKeyTable(const PageView& page, ControllerType ty
     return std::nullopt;
 }
 
+PageKeyCounts countPageKeys(const PageView& page) {
+    PageKeyCounts counts;
+    for (const PageKeyTable& table : pageKeyTables(page)) {
+        counts.codeColumn = counts.codeColumn || shapeOf(table.table).codeColumn;
+        const auto& rows = table.view->rows;
+        for (std::size_t row = 0; row < rows.size(); ++row)
+            for (std::size_t column = 0; column < rows[row].size(); ++column) {
+                if (!rows[row][column].holdsData) continue;
+                const CellPos cell{static_cast<int>(column), static_cast<int>(row) + 1};
+                if (isCodeCell(table.table, cell))
+                    ++counts.codes;
+                else if (isKeyCell(table.table, cell))
+                    ++counts.keys;
+            }
+    }
+    return counts;
+}
+
 const KeyCode& slotKey(const ControllerModel& model, SlotStore store, int slot) {
     return store == SlotStore::Keys ? model.keys[slot] : model.extraKeys[slot];
 }

@@ -22,6 +22,15 @@ std::vector<PageKeyTable> pageKeyTables(const PageView& page);
 std::optional<PageKeyTable> mainKeyTable(const PageView& page, ControllerType type,
                                          bool ds1995Form);
 
+struct PageKeyCounts {
+    int keys = 0;  // key cells that hold a key
+    int codes = 0; // individual codes that are set
+    bool codeColumn = false; // a table of the page has individual codes at all
+};
+
+// What the page's key tables hold, as the page shows it.
+PageKeyCounts countPageKeys(const PageView& page);
+
 // The key held by the slot behind a key cell's store.
 const KeyCode& slotKey(const ControllerModel& model, SlotStore store, int slot);
 KeyCode& slotKey(ControllerModel& model, SlotStore store, int slot);
