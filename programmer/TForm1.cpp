@@ -385,6 +385,8 @@ void TForm1::buildClientArea() {
     setStatusBar(StatusBar1);
     StatusText = new QLabel;
     StatusText->setObjectName(QStringLiteral("StatusText"));
+    // A long message (a backup's path) is cut at the window's edge, never widens the window.
+    StatusText->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     StatusBar1->addWidget(StatusText, 1);
     statusFields = std::make_unique<StatusFields>(StatusBar1);
 
@@ -456,6 +458,7 @@ void TForm1::showNotice(const Notice& notice) {
 
 void TForm1::showStatus(const QString& text) {
     StatusText->setText(text);
+    StatusText->setToolTip(text); // the whole message where the bar cuts it
 }
 
 namespace {

@@ -56,6 +56,23 @@ QString typeText(ControllerType type) {
 class StatusBarTest : public QObject {
     Q_OBJECT
 private slots:
+    // A message longer than the window (a backup's path) is cut, with the whole of it as the
+    // tooltip; the window keeps its width.
+    void aLongMessageDoesNotWidenTheWindow() {
+        Window w;
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.form.get()));
+        const int width = w->width();
+        const int minimum = w->minimumSizeHint().width();
+        const QString message = QStringLiteral("Written and verified. Backup kept: ") +
+                                QString(400, QLatin1Char('x')) + QStringLiteral(".bin");
+        w->showStatus(message);
+        QCoreApplication::processEvents();
+        QCOMPARE(w->minimumSizeHint().width(), minimum);
+        QCOMPARE(w->width(), width);
+        QCOMPARE(w->findChild<QLabel*>(QStringLiteral("StatusText"))->toolTip(), message);
+    }
+
     void read_data() {
         QTest::addColumn<int>("language");
         QTest::addColumn<QString>("fields");
