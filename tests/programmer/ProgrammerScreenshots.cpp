@@ -100,6 +100,7 @@ int main(int argc, char** argv) {
         window.ApplyLanguage();
         window.PageControl1->hide();
         window.selectType(0);
+        window.showStatusFields(); // set directly above, past the handlers that refresh the bar
         camera.take(&window, QStringLiteral("kx21-%1-start").arg(languageName(language)));
         camera.check(window.ToolBar1, QStringLiteral("tool bar"));
 
