@@ -217,7 +217,6 @@ private slots:
         // The same command works once the fault is gone.
         window.emulator->clearFaults();
         if (!window.emulator->plugged()) QVERIFY(window.emulator->replug());
-        window->link().PortName = window.emulator->portPath();
         window.emulator->insertChip(emu::makeChip(place.kind, sourceChip(place)));
         window.prompts.clear();
         window->DataModified = false;

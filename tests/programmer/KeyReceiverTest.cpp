@@ -409,7 +409,7 @@ private slots:
 
         // Plugged in again, the next click starts the reader.
         QVERIFY(w.emulator->replug());
-        QVERIFY(startReader(w));
+        QVERIFY2(startReader(w), qPrintable(w.prompts.lastText()));
         QVERIFY(w->ToolButton5->isChecked());
         QTest::mouseClick(w->ToolButton5, Qt::LeftButton);
     }

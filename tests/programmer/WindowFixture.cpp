@@ -39,8 +39,13 @@ Window::Window(std::optional<emu::Chip> chip) {
     if (chip) emulator->insertChip(*chip);
     std::string error;
     if (!emulator->start(&error)) qFatal("emulator: %s", error.c_str());
-    form = std::make_unique<TForm1>(
-        prompts, DiscoveryResult{DiscoveryStatus::Found, emulator->portPath()}, testOptions(*this));
+    // Through the link, never the pty itself: an unplugged pty's number goes at once to the
+    // next pty made on the machine (another test running beside this one), which the window
+    // would then open as if it were the adapter.
+    const std::string link = portFolder.filePath(QStringLiteral("ttyKX21")).toStdString();
+    if (!emulator->setLinkPath(link, &error)) qFatal("emulator link: %s", error.c_str());
+    form = std::make_unique<TForm1>(prompts, DiscoveryResult{DiscoveryStatus::Found, link},
+                                    testOptions(*this));
     form->show();
     if (!QTest::qWaitForWindowExposed(form.get())) qWarning("window not exposed");
 }
