@@ -45,7 +45,8 @@ void TForm1::readChip(ChipKind kind) {
 
     const ReadResult read = chips_->read(kind); // ends a running reader mode first
     if (!read.succeeded()) {
-        if (read.status == TransferStatus::Failed) showStatus(statusText::readFailed(LanguageFlag));
+        if (read.status == TransferStatus::Failed)
+            showStatus([&](int languageFlag) { return statusText::readFailed(languageFlag); });
         finishDeferredClose();
         return;
     }
@@ -80,7 +81,9 @@ void TForm1::readChip(ChipKind kind) {
         DataModified = kind == ChipKind::C24C16 || kind == ChipKind::C24C64;
         history_->restart();
         showStatusFields();
-        showStatus(statusText::read(LanguageFlag, kind, read.image.size(), shownKeyCount()));
+        showStatus([&](int languageFlag) {
+            return statusText::read(languageFlag, kind, read.image.size(), shownKeyCount());
+        });
         break;
     }
     finishDeferredClose();
@@ -92,9 +95,11 @@ void TForm1::writeChip(ChipKind kind, const std::optional<ChipImage>& image) {
         return;
     const TransferStatus result = chips_->write(kind, image);
     if (result == TransferStatus::Succeeded)
-        showStatus(statusText::written(LanguageFlag, chips_->writeChecks().verify, newestBackup()));
+        showStatus([&](int languageFlag) {
+            return statusText::written(languageFlag, chips_->writeChecks().verify, newestBackup());
+        });
     else if (result == TransferStatus::Failed)
-        showStatus(statusText::writeFailed(LanguageFlag));
+        showStatus([&](int languageFlag) { return statusText::writeFailed(languageFlag); });
     finishDeferredClose();
 }
 
@@ -102,9 +107,9 @@ void TForm1::copyChip(ChipKind kind) {
     if (!adapterFree() || !adapterFound() || !prepareWriteChecks()) return;
     const TransferStatus result = chips_->copy(kind);
     if (result == TransferStatus::Succeeded)
-        showStatus(statusText::copied(LanguageFlag));
+        showStatus([&](int languageFlag) { return statusText::copied(languageFlag); });
     else if (result == TransferStatus::Failed)
-        showStatus(statusText::copyFailed(LanguageFlag));
+        showStatus([&](int languageFlag) { return statusText::copyFailed(languageFlag); });
     finishDeferredClose();
 }
 

@@ -72,10 +72,17 @@ const CommandRow& startCommands() {
 
 CommandRow typeChangeCommands(ControllerType type) {
     CommandRow row = {
-        {"ComboBox1", true},    {"MCmd_Read", true},        {"MCmd_Write", false},
-        {"ASave", false},       {"ASaveAs", false},         {"N3", false},
-        {"N5", false},          {"ToolButton3", false},     {"ToolButton5", false},
-        {"ToolButton6", false}, {"MFile_ExportCsv", false}, {"MFile_ImportCsv", false},
+        {"MCmd_Read", true},
+        {"MCmd_Write", false},
+        {"ASave", false},
+        {"ASaveAs", false},
+        {"N3", false},
+        {"N5", false},
+        {"ToolButton3", false},
+        {"ToolButton5", false},
+        {"ToolButton6", false},
+        {"MFile_ExportCsv", false},
+        {"MFile_ImportCsv", false},
     };
     if (!isValidType(type)) return row;
     const TypeReads& reads = kTypeReads[static_cast<std::size_t>(type)];

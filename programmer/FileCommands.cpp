@@ -31,22 +31,37 @@
 namespace okran {
 namespace {
 
-// Both file dialogs offer the two formats: filter 1 the data file, filter 2 the raw image.
-const QString kDataFilter = QStringLiteral("файл данных(*.okr)");
-const QString kRawFilter = QStringLiteral("бинарный файл(*.bin)");
+// The texts of the two file dialogs in a language: Russian as the installers know them, and
+// their English twins.
+struct DialogWords {
+    const char* dataFilter;
+    const char* rawFilter;
+    const char* openCaption;
+};
+const DialogWords kDialogWords[] = {
+    {"файл данных(*.okr)", "бинарный файл(*.bin)", "Открыть файл для записи в программатор"},
+    {"data file(*.okr)", "binary file(*.bin)", "Open a file to write to the programmer"},
+};
 const QString kDefaultSuffix = QStringLiteral("okr");
-const QString kOpenCaption = QStringLiteral("Открыть файл для записи в программатор");
 
-Prompts::FileDialog fileDialog() {
+const DialogWords& dialogWords(int languageFlag) {
+    return kDialogWords[languageFlag == 0 ? 0 : 1];
+}
+
+// Both file dialogs offer the two formats: filter 1 the data file, filter 2 the raw image.
+Prompts::FileDialog fileDialog(int languageFlag) {
     Prompts::FileDialog dialog;
     dialog.folder = dialogFolder(DialogKind::DataFiles);
-    dialog.filters = QStringList{kDataFilter, kRawFilter};
+    dialog.filters = QStringList{QString::fromUtf8(dialogWords(languageFlag).dataFilter),
+                                 QString::fromUtf8(dialogWords(languageFlag).rawFilter)};
     dialog.defaultSuffix = kDefaultSuffix;
     return dialog;
 }
 
+// Known by its pattern, so the filter of either language tells the format.
 FileFormat formatOfFilter(const QString& filter) {
-    return filter == kRawFilter ? FileFormat::RawImage : FileFormat::DataFile;
+    return filterSuffix(filter) == QLatin1String("bin") ? FileFormat::RawImage
+                                                        : FileFormat::DataFile;
 }
 
 // The name as the system knows it, also when it holds bytes that are no UTF-8.
@@ -104,7 +119,7 @@ struct SaveTarget {
 };
 
 std::optional<SaveTarget> chooseSaveTarget(TForm1& window) {
-    Prompts::FileDialog dialog = fileDialog();
+    Prompts::FileDialog dialog = fileDialog(window.LanguageFlag);
     dialog.fileName = QString::fromStdString(cp1251ToUtf8(typeNameOf(window.model())));
     const Prompts::FileChoice choice = window.askSaveFileName(dialog);
     if (choice.cancelled()) return std::nullopt;
@@ -129,7 +144,6 @@ Prompts::FileChoice TForm1::askSaveFileName(Prompts::FileDialog dialog) {
 }
 
 void TForm1::ANewExecute() {
-    ComboBox1->setEnabled(false);
     if (!askSaveBeforeReplacing()) return;
     const ControllerType type = selectedType();
     if (!isValidType(type)) {
@@ -146,14 +160,14 @@ void TForm1::ANewExecute() {
     applyCommands(this, newCommands(type));
     history_->restart();
     showStatusFields();
-    showStatus(statusText::newData(LanguageFlag, CBox2->currentText()));
+    showStatus(
+        [&](int languageFlag) { return statusText::newData(languageFlag, CBox2->currentText()); });
 }
 
 void TForm1::AOpenExecute() {
-    ComboBox1->setEnabled(false);
     if (!askSaveBeforeReplacing()) return;
-    Prompts::FileDialog dialog = fileDialog();
-    dialog.caption = kOpenCaption;
+    Prompts::FileDialog dialog = fileDialog(LanguageFlag);
+    dialog.caption = QString::fromUtf8(dialogWords(LanguageFlag).openCaption);
     const Prompts::FileChoice choice = prompts_.openFile(dialog);
     if (choice.cancelled()) return;
     rememberDialogFolder(DialogKind::DataFiles, choice.path);
@@ -161,7 +175,6 @@ void TForm1::AOpenExecute() {
 }
 
 bool TForm1::openFileAtStart(const QString& path) {
-    ComboBox1->setEnabled(false);
     if (!askSaveBeforeReplacing()) return false;
     const bool raw = path.endsWith(QStringLiteral(".bin"), Qt::CaseInsensitive);
     return openChosenFile(path, raw ? FileFormat::RawImage : FileFormat::DataFile);
@@ -178,7 +191,9 @@ bool TForm1::openChosenFile(const QString& path, FileFormat format) {
     HasFileName = true;
     setCaptionFileName(CurrentFileName);
     history_->restart();
-    showStatus(statusText::opened(LanguageFlag, QFileInfo(CurrentFileName).fileName()));
+    showStatus([&](int languageFlag) {
+        return statusText::opened(languageFlag, QFileInfo(CurrentFileName).fileName());
+    });
     return true;
 }
 
@@ -257,7 +272,9 @@ void TForm1::ASaveExecute() {
     DataModified = false;
     history_->saved();
     showStatusFields();
-    showStatus(statusText::saved(LanguageFlag, QFileInfo(CurrentFileName).fileName()));
+    showStatus([&](int languageFlag) {
+        return statusText::saved(languageFlag, QFileInfo(CurrentFileName).fileName());
+    });
 }
 
 void TForm1::ASaveAsExecute() {
@@ -270,7 +287,9 @@ void TForm1::ASaveAsExecute() {
     DataModified = false;
     history_->saved();
     showStatusFields();
-    showStatus(statusText::saved(LanguageFlag, QFileInfo(CurrentFileName).fileName()));
+    showStatus([&](int languageFlag) {
+        return statusText::saved(languageFlag, QFileInfo(CurrentFileName).fileName());
+    });
 }
 
 void TForm1::N4Click() {

@@ -195,14 +195,18 @@ void PageEditing::PlaceKey(const std::array<std::uint8_t, 3>& received) {
     const std::string keyText = formatKeyText(receivedKey(request.order, received));
     // With no page shown no table can take the key, and none would show it.
     if (form_.PageControl1->isHidden()) {
-        form_.showStatus(
-            qtext(windowNotice(WindowMessage::NoPageForKey, keyText).text(form_.language())));
+        const Notice notice = windowNotice(WindowMessage::NoPageForKey, keyText);
+        form_.showStatus([&](int languageFlag) {
+            return qtext(notice.text(static_cast<Language>(languageFlag)));
+        });
         return;
     }
     const PlacementResult result = placeKeyOnPage(form_.model(), request, *this);
     const ShownCell shown = [this](KeyTable table, CellPos cell) { return cellText(table, cell); };
-    form_.showStatus(
-        qtext(placementStatus(result, type, form_.ds1995Form, keyText, shown, form_.language())));
+    form_.showStatus([&](int languageFlag) {
+        return qtext(placementStatus(result, type, form_.ds1995Form, keyText, shown,
+                                     static_cast<Language>(languageFlag)));
+    });
 }
 
 KeyByteOrder PageEditing::keyByteOrder() const {

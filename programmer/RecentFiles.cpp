@@ -81,6 +81,7 @@ void RecentFiles::fillMenu() {
     clearItem->setEnabled(!list.isEmpty());
     connect(clearItem, &QAction::triggered, this, &RecentFiles::clear);
     showFilesPresent();
+    emit changed();
 }
 
 void RecentFiles::showFilesPresent() {

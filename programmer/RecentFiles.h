@@ -25,9 +25,15 @@ public:
     void add(const QString& path);
     void clear();
     QStringList files() const;
+    // Opens `path` as its entry in the menu does (the start panel's entries).
+    void open(const QString& path) { open_(path); }
 
     // The menu's texts in the window's language (0 Russian, 1 English).
     void setLanguage(int languageFlag);
+
+signals:
+    // The list was stored anew (a file added, the list cleared) and the menu shows it.
+    void changed();
 
 private:
     void fillMenu();

@@ -12,6 +12,7 @@
 #include "PageEditing.h"
 #include "PageView.h"
 #include "RecentFiles.h"
+#include "StartPanel.h"
 #include "WindowMessages.h"
 #include "WindowTexts.h"
 #include "WindowTransferUi.h"
@@ -126,6 +127,7 @@ TForm1::TForm1(Prompts& prompts, const DiscoveryResult& discovery, StartOptions 
     editing_ = std::make_unique<PageEditing>(*this);
     fieldEditing_ = std::make_unique<FieldEditing>(*this);
     FindBar1 = new FindBar(*this);
+    StartPanel1 = new StartPanel(*this, *recentFiles_);
     history_ = new EditHistory(*this);
     new MenuShortcuts(*this);
     // While the find bar is open, a key presented on the reader is looked for, not placed.
@@ -457,6 +459,13 @@ void TForm1::showNotice(const Notice& notice) {
 }
 
 void TForm1::showStatus(const QString& text) {
+    showStatus([&text](int) { return text; });
+}
+
+void TForm1::showStatus(const std::function<QString(int languageFlag)>& say) {
+    // Both languages at once, from the facts of this moment, for a language switch to come.
+    statusTexts_ = {say(0), say(1)};
+    const QString& text = statusTexts_[LanguageFlag == 0 ? 0 : 1];
     StatusText->setText(text);
     StatusText->setToolTip(text); // the whole message where the bar cuts it
 }

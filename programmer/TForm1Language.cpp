@@ -24,12 +24,14 @@ void TForm1::ComboBox1Change(int index) {
 void TForm1::ApplyLanguage() {
     useQtTexts(LanguageFlag == 0); // Qt's buttons and dialogs speak the same language
     applyWindowTexts(this, LanguageFlag);
-    // The caption of the language alone: a language change has always dropped the file's name.
-    setCaptionFileName(QString());
+    showDocumentTitle(); // the file shown and its modified mark stay; the caption follows
     recentFiles_->setLanguage(LanguageFlag);
     FindBar1->setLanguage(LanguageFlag);
     Image1->setPixmap(languagePicture(LanguageFlag));
-    showStatus({}); // a status says what happened in the other language
+    // The page's captions, headers and hints in the new language; the model is only read.
+    refreshActivePage();
+    StatusText->setText(statusTexts_[LanguageFlag == 0 ? 0 : 1]);
+    StatusText->setToolTip(StatusText->text());
     showStatusFields();
 }
 

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
 #include <QWidget>
@@ -21,6 +22,8 @@ void setCaption(QObject* control, const QString& text) {
         label->setText(text);
     else if (auto* button = qobject_cast<QAbstractButton*>(control))
         button->setText(text);
+    else if (auto* group = qobject_cast<QGroupBox*>(control))
+        group->setTitle(text);
     else if (auto* widget = qobject_cast<QWidget*>(control))
         widget->setWindowTitle(text);
 }
@@ -149,6 +152,21 @@ const std::vector<WindowText>& windowTexts() {
          "The key's digits: as the page shows them, or in the order the Touch Memory or the "
          "RFID reader sends them"},
         {"FindCloseButton", H, "Закрыть (Esc)", "Close (Esc)"},
+        // The start panel, while no page shows.
+        {"StartHint", C,
+         "Выберите тип домофона в списке выше, затем прочитайте микросхему, откройте файл или "
+         "создайте новый.",
+         "Pick the doorphone type in the list above, then read its chip, open a file or start a "
+         "new one."},
+        {"StartReadGroup", C, "Читать микросхему", "Read chip"},
+        {"StartFileGroup", C, "Файл", "File"},
+        {"StartOpen", C, "О&ткрыть файл…", "&Open file…"},
+        {"StartOpen", H, "Открыть файл", "Open file"},
+        {"StartNew", C, "&Новый", "Ne&w"},
+        {"StartNew", H, "Создать файл", "Create file"},
+        {"StartRecentGroup", C, "Пос&ледние файлы", "Recen&t files"},
+        {"StartNoRecentFiles", C, "Здесь будут файлы, которые вы откроете или сохраните.",
+         "The files you open or save will be listed here."},
     };
     return texts;
 }

@@ -107,7 +107,9 @@ void TForm1::RestoreBackupClick() {
         return;
     }
     if (!openRawImage(choice.path)) return;
-    showStatus(statusText::opened(LanguageFlag, QFileInfo(choice.path).fileName()));
+    showStatus([&](int languageFlag) {
+        return statusText::opened(languageFlag, QFileInfo(choice.path).fileName());
+    });
     DataModified = false;
     history_->restart();
     // The backup stays as it is: Save asks where, and writes a raw image unless told otherwise.

@@ -33,8 +33,8 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 using Answer = Prompts::Answer;
 
-const QString kDataFilter = QStringLiteral("файл данных(*.okr)");
-const QString kRawFilter = QStringLiteral("бинарный файл(*.bin)");
+const QString kDataFilter = QStringLiteral("data file(*.okr)");
+const QString kRawFilter = QStringLiteral("binary file(*.bin)");
 const QString kFixtures = QStringLiteral(OKRAN_FIXTURES_DIR "/report/");
 
 Bytes readBytes(const QString& path) {
@@ -179,10 +179,10 @@ private slots:
             QVERIFY(!form().ds1995Form);
             for (const char* write : {"Write24c16", "Write24c64", "WriteDS1996", "N24c323"})
                 QCOMPARE(enabled(write), std::strcmp(write, c.write) == 0);
+            // The language list stays usable with the new data.
             for (const char* on : {"MCmd_Write", "ASave", "ASaveAs", "ToolButton3", "ToolButton5",
-                                   "ToolButton6", "N1"})
+                                   "ToolButton6", "N1", "ComboBox1"})
                 QVERIFY2(enabled(on), on);
-            QVERIFY(!enabled("ComboBox1"));
         }
         QCOMPARE(prompts().shown.size(), 0);
     }
@@ -291,7 +291,7 @@ private slots:
             form().ds1995Form = true;
             open(path(c.file), kDataFilter);
             QCOMPARE(prompts().dialogs.back().dialog.caption,
-                     QStringLiteral("Открыть файл для записи в программатор"));
+                     QStringLiteral("Open a file to write to the programmer"));
             QCOMPARE(prompts().dialogs.back().dialog.filters,
                      (QStringList{kDataFilter, kRawFilter}));
             QVERIFY2(form().model() == *c.model, c.file);

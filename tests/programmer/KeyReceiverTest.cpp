@@ -338,9 +338,9 @@ private slots:
             status(w), QStringLiteral("No page is shown: key 09 08 07 was not stored"), 3000);
         QVERIFY(w->model() == hidden);
 
-        // The status speaks the language the user picks; a change of language clears it.
+        // The status speaks the language the user picks, the last one said again in it.
         pickWithKeys(w->ComboBox1, 1, 0);
-        QCOMPARE(status(w), QString());
+        QCOMPARE(status(w), QStringLiteral("Страница не показана: ключ 09 08 07 не записан"));
         present(w, {0x0A, 0x08, 0x09});
         QTRY_COMPARE_WITH_TIMEOUT(
             status(w), QStringLiteral("Страница не показана: ключ 09 08 0A не записан"), 3000);

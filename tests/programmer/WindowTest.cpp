@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QFile>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -51,7 +52,9 @@ QString texts(QObject* window, TextProperty property, int languageFlag) {
         if (!control) continue;
         const QString wanted = QString::fromUtf8(languageFlag == 0 ? entry.russian : entry.english);
         QString shown;
-        if (auto* menu = qobject_cast<QMenu*>(control))
+        if (control == window) // after the file shown, when there is one
+            shown = static_cast<QWidget*>(window)->windowTitle().section(QStringLiteral(" — "), -1);
+        else if (auto* menu = qobject_cast<QMenu*>(control))
             shown = menu->title();
         else if (auto* action = qobject_cast<QAction*>(control))
             shown = property == TextProperty::Hint ? action->statusTip() : action->text();
@@ -60,6 +63,9 @@ QString texts(QObject* window, TextProperty property, int languageFlag) {
         else if (auto* button = qobject_cast<QAbstractButton*>(control);
                  button && property == TextProperty::Caption)
             shown = button->text();
+        else if (auto* group = qobject_cast<QGroupBox*>(control);
+                 group && property == TextProperty::Caption)
+            shown = group->title();
         else if (auto* widget = qobject_cast<QWidget*>(control))
             shown = property == TextProperty::Hint ? widget->statusTip() : widget->windowTitle();
         if (shown != wanted) mismatches << QString::fromLatin1(entry.control) + ": " + shown;
@@ -93,7 +99,8 @@ private slots:
         pickWithKeys(window->ComboBox1, 1, 0);
         QCOMPARE(window->LanguageFlag, 0);
         QCOMPARE(storedLanguage(), std::optional<int>(0));
-        QCOMPARE(window->windowTitle(), QStringLiteral("Программа OKRAN_KX21"));
+        // The file shown stays named before the caption of the new language.
+        QCOMPARE(window->windowTitle(), QStringLiteral("house.okr[*] — Программа OKRAN_KX21"));
         QCOMPARE(texts(window.form.get(), TextProperty::Caption, 0), QString());
         QCOMPARE(texts(window.form.get(), TextProperty::Hint, 0), QString());
         QCOMPARE(window->Image1->pixmap().toImage(), languagePicture(0).toImage());
@@ -153,7 +160,6 @@ private slots:
         QFETCH(QString, reads);
         QFETCH(bool, writeDs1996); // the form has it on; only type 5 leaves it so
         Window window;
-        window->ComboBox1->setEnabled(false);
         window->HasFileName = true;
         ControllerModel before = window->model();
         // From type 0 the list moves one entry away and back, so type 0 is picked as well.
