@@ -23,7 +23,7 @@ QLabel* named(QLabel* label, const char* name) {
 
 // A label that opens `url` when clicked.
 QLabel* linkLabel(const char* name, const QString& caption, const QString& url,
-                  const QString& color, bool underlined, const QString& hint) {
+                  const QString& color, bool underlined) {
     auto* label = named(new QLabel, name);
     label->setText(QStringLiteral("<a href=\"%1\" style=\"color:%2; text-decoration:%3\">%4</a>")
                        .arg(url, color,
@@ -34,7 +34,6 @@ QLabel* linkLabel(const char* name, const QString& caption, const QString& url,
     QObject::connect(label, &QLabel::linkActivated,
                      [](const QString& link) { QDesktopServices::openUrl(QUrl(link)); });
     label->setCursor(Qt::PointingHandCursor);
-    label->setToolTip(hint);
     return label;
 }
 
@@ -64,12 +63,11 @@ TAboutBox::TAboutBox(int languageFlag, QWidget* parent) : QDialog(parent) {
     ProgramIcon->setScaledContents(true);
     StaticText1 = named(new QLabel, "StaticText1");
     StaticText1->setWordWrap(true);
-    Label1 =
-        linkLabel("Label1", QLatin1String(kWebAddress), QLatin1String(kWebAddress),
-                  QStringLiteral("green"), true, QStringLiteral("сайт с информацией о домофонах"));
+    Label1 = linkLabel("Label1", QLatin1String(kWebAddress), QLatin1String(kWebAddress),
+                       QStringLiteral("green"), true);
     Label3 = linkLabel("Label3", QLatin1String(kMailAddress),
                        QStringLiteral("mailto:") + QLatin1String(kMailAddress),
-                       QStringLiteral("blue"), false, QStringLiteral("оправить письмо"));
+                       QStringLiteral("blue"), false);
     Label2 = named(new QLabel, "Label2");
     Label2->setWordWrap(true);
     Label4 = named(new QLabel(QStringLiteral("Версия")), "Label4");
@@ -116,8 +114,13 @@ void TAboutBox::FormShow(int languageFlag) {
         russian ? QStringLiteral("Программа USB-программатора OKRAN-KX21 для микросхем памяти "
                                  "домофонов \"OKRAN\".")
                 : QStringLiteral("OKRAN-KX21 programmer for OKRAN doorphone memory chips."));
-    Label2->setText(russian ? QStringLiteral("Разработка: команда okran")
-                            : QStringLiteral("Made by the okran team"));
+    Label2->setText(russian ? QStringLiteral("Разработка: команда OKRAN")
+                            : QStringLiteral("Made by the OKRAN team"));
+    // The links' hints: the Russian ones as the installers know them, and their English twins.
+    Label1->setToolTip(russian ? QStringLiteral("сайт с информацией о домофонах")
+                               : QStringLiteral("site with information about doorphones"));
+    Label3->setToolTip(russian ? QStringLiteral("оправить письмо")
+                               : QStringLiteral("send a letter"));
     Label4->setText(russian ? QStringLiteral("Версия") : QStringLiteral("Version"));
     setWindowTitle(russian ? QStringLiteral("О программе...") : QStringLiteral("About"));
 }

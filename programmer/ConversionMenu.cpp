@@ -32,8 +32,11 @@ constexpr std::pair<const char*, char> kMnemonics[] = {
     {"toTD8", 'D'}, {"toZEB52R", 'R'}, {"toLOR3x_4450", 'x'}, {"toZEB52S", 'S'},
 };
 
-QString withMnemonic(const ConversionRule& rule) {
+// The item's caption in a language: "to TA6" as the installers know it, and in Russian its
+// twin "в TA6" (the caption of the last item, "toZEB52S", is its action's name).
+QString captionOf(const ConversionRule& rule, int languageFlag) {
     QString caption = QString::fromLatin1(rule.menuCaption);
+    if (languageFlag == 0) caption = QStringLiteral("в ") + caption.mid(2).trimmed();
     for (const auto& [action, letter] : kMnemonics) {
         if (std::strcmp(action, rule.action) != 0) continue;
         const qsizetype at = caption.lastIndexOf(QLatin1Char(letter));
@@ -46,11 +49,17 @@ QString withMnemonic(const ConversionRule& rule) {
 
 void TForm1::buildConversionMenu() {
     for (const ConversionRule& rule : kConversionRules) {
-        auto* action = new QAction(withMnemonic(rule), this);
+        auto* action = new QAction(captionOf(rule, 1), this);
         action->setObjectName(QLatin1String(rule.action));
         connect(action, &QAction::triggered, this, [this, &rule] { convertExecute(rule); });
         N1->addAction(action);
     }
+}
+
+void TForm1::showConversionCaptions() {
+    for (const ConversionRule& rule : kConversionRules)
+        if (auto* action = findChild<QAction*>(QLatin1String(rule.action)))
+            action->setText(captionOf(rule, LanguageFlag));
 }
 
 void TForm1::convertExecute(const ConversionRule& rule) {

@@ -311,7 +311,6 @@ void TForm1::buildToolBar() {
     CBox2->setFixedWidth(200);
     for (ControllerType type = 0; type < kTypeCount; ++type)
         CBox2->addItem(QString::fromLatin1(typeListText(type)));
-    setHint(CBox2, QStringLiteral("Выбор типа домофона"));
     connect(CBox2, QOverload<int>::of(&QComboBox::activated), this, &TForm1::CBox2Change);
 
     Edit1 = new QLineEdit;

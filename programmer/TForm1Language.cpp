@@ -24,6 +24,7 @@ void TForm1::ComboBox1Change(int index) {
 void TForm1::ApplyLanguage() {
     useQtTexts(LanguageFlag == 0); // Qt's buttons and dialogs speak the same language
     applyWindowTexts(this, LanguageFlag);
+    showConversionCaptions();
     showDocumentTitle(); // the file shown and its modified mark stay; the caption follows
     recentFiles_->setLanguage(LanguageFlag);
     FindBar1->setLanguage(LanguageFlag);

@@ -56,6 +56,11 @@ const std::vector<WindowText>& windowTexts() {
         {"MCmd_Verify", C, "&Проверять после записи", "&Verify after writing"},
         {"MCmd_Backup", C, "&Сохранять копию перед записью", "&Keep a backup before writing"},
         {"N2", C, "&Звук", "&Sound"},
+        // The tool buttons show their pictures; their captions are what a screen reader says.
+        {"ToolButton5", C, "Чтение ТМ", "Reading TM"},
+        {"ToolButton6", C, "Чтение RFID", "Reading RFID"},
+        {"ToolButton8", C, "Конфигурация", "Configuration"},
+        {"CBox2", H, "Выбор типа домофона", "Select the doorphone type"},
         {"ToolButton1", H, "Создать файл", "Create file"},
         {"ToolButton2", H, "Открыть файл", "Open file"},
         {"ToolButton3", H, "Записать файл", "Write file"},

@@ -4,6 +4,7 @@
 #include "MergeWindow.h"
 #include "FileSizeLimit.h"
 #include "MergeFixtures.h"
+#include "OneLanguage.h"
 #include "ScriptedPrompts.h"
 
 #include "DataFile.h"
@@ -831,51 +832,25 @@ private slots:
         }
         QTest::mouseClick(window_->Button4, Qt::LeftButton); // a cancelled save dialog
 
-        QStringList texts{window_->windowTitle(), window_->statusText()};
-        for (QWidget* widget : window_->findChildren<QWidget*>()) {
-            texts << widget->toolTip();
-            if (auto* label = qobject_cast<QLabel*>(widget)) texts << label->text();
-            if (auto* button = qobject_cast<QPushButton*>(widget)) texts << button->text();
-            if (auto* group = qobject_cast<QGroupBox*>(widget)) texts << group->title();
-            if (auto* edit = qobject_cast<QLineEdit*>(widget)) texts << edit->text();
-            if (auto* list = qobject_cast<QComboBox*>(widget))
-                for (int i = 0; i < list->count(); ++i)
-                    // The language selector names each language in itself.
-                    if (list != window_->ComboBox4 || i == list->currentIndex())
-                        texts << list->itemText(i);
+        QList<ReadableText> texts = readableTexts(window_.get(), {window_->ComboBox4});
+        texts.append({QStringLiteral("status"), window_->statusText()});
+        for (const auto& shown : prompts_->shown) {
+            texts.append({QStringLiteral("message caption"), shown.caption});
+            texts.append({QStringLiteral("message"), shown.text});
         }
-        for (const auto& shown : prompts_->shown)
-            texts << shown.caption << shown.text;
-        for (const auto& dialog : prompts_->dialogs)
-            texts << dialog.dialog.caption << dialog.dialog.filters << dialog.dialog.fileName;
-
-        const QRegularExpression cyrillic(QStringLiteral("[\\x{0400}-\\x{04FF}]"));
-        const QRegularExpression latinWord(QStringLiteral("[A-Za-z]{2,}"));
-        // Names that stay as they are in both languages.
-        const QStringList names = {files_.path(),
-                                   QStringLiteral("one.okr"),
-                                   QStringLiteral("two.okr"),
-                                   QStringLiteral("result.okr"),
-                                   QStringLiteral(OKRAN_VERSION),
-                                   window_->Label6->text(),
-                                   QStringLiteral("okr"),
-                                   QStringLiteral("bin"),
-                                   QStringLiteral("OKRAN"),
-                                   QStringLiteral("ZEB"),
-                                   QStringLiteral("LOR"),
-                                   QStringLiteral("TA"),
-                                   QStringLiteral("TB"),
-                                   QStringLiteral("TC"),
-                                   QStringLiteral("TD")};
-        for (QString text : texts) {
-            if (!russian) {
-                QVERIFY2(!text.contains(cyrillic), qPrintable(text));
-                continue;
-            }
-            for (const QString& name : names)
-                text.remove(name);
-            QVERIFY2(!text.contains(latinWord), qPrintable(text));
+        for (const auto& dialog : prompts_->dialogs) {
+            texts.append({QStringLiteral("dialog caption"), dialog.dialog.caption});
+            texts.append({QStringLiteral("dialog file"), dialog.dialog.fileName});
+            for (const QString& filter : dialog.dialog.filters)
+                texts.append({QStringLiteral("dialog filter"), filter});
         }
+        // The names that stay as they are, besides those of both windows: the files of this
+        // test, the folder they are in and the version.
+        for (ReadableText& text : texts)
+            for (const QString& name : {files_.path(), QStringLiteral(OKRAN_VERSION)})
+                text.text.remove(name);
+        const QStringList wrong = textsInOtherLanguage(texts, russian);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1Char('\n'))));
     }
 
     void feedbackOpensAMail() {
