@@ -144,6 +144,7 @@ void StartPanel::listRecentFiles() {
         // Through the recent list's own way of opening, as its menu entry opens it.
         connect(button, &QPushButton::clicked, this, [this, path] { recentFiles_.open(path); });
         recentList_->insertWidget(index - 1, button);
+        button->show(); // shows with the panel, also when added while the panel shows
     }
     noRecentFiles_->setHidden(!files.isEmpty());
     showFilesPresent();

@@ -1,22 +1,28 @@
-// The real main window with each type's page filled from a fixture model, in both languages,
-// and the about box: a PNG of each into $OKRAN_SCREENSHOT_DIR. Exits 1 when a control of the
+// The real main window with its start panel and each type's page filled from a fixture model,
+// in both languages, a language switched with data on show, and the about box: a PNG of each
+// into $OKRAN_SCREENSHOT_DIR. Exits 1 when a control of the
 // window's frame or of a page does not show its whole text.
 #include "AboutBox.h"
 #include "ControllerPage.h"
+#include "DataFile.h"
 #include "DigitCoding.h"
+#include "FileIo.h"
 #include "FindBar.h"
 #include "PageFit.h"
 #include "PageFixtures.h"
+#include "StartPanel.h"
 #include "TForm1.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPixmap>
 #include <QStackedWidget>
+#include <QTemporaryDir>
 #include <QToolBar>
 
 #include <cstdio>
@@ -94,15 +100,29 @@ int main(int argc, char** argv) {
     TForm1 window(prompts, DiscoveryResult{DiscoveryStatus::Found, "/dev/null"});
     window.show();
 
+    // Recent files for the start panel: two there, one gone since (greyed).
+    QTemporaryDir files;
+    for (const char* name : {"gone.okr", "entrance 2.okr", "house 12.okr"}) {
+        const QString path = files.filePath(QLatin1String(name));
+        if (!writeFileReplacing(path.toStdString(), encodeDataFile(fixtureModel(0))).empty() ||
+            !window.openFileAtStart(path))
+            camera.fail(QStringLiteral("cannot open ") + path);
+    }
+    QFile::remove(files.filePath(QStringLiteral("gone.okr")));
+    window.HasFileName = false;
+    window.dataOrigin = DataOrigin::None;
+    window.setCaptionFileName(QString());
+    window.showStatus(QString());
+
     for (int language : {0, 1}) {
         window.LanguageFlag = language;
         window.ComboBox1->setCurrentIndex(language);
         window.ApplyLanguage();
-        window.PageControl1->hide();
         window.selectType(0);
-        window.showStatusFields(); // set directly above, past the handlers that refresh the bar
+        window.CBox2Change(0); // no page, the reads of type 0 offered
         camera.take(&window, QStringLiteral("kx21-%1-start").arg(languageName(language)));
         camera.check(window.ToolBar1, QStringLiteral("tool bar"));
+        camera.check(window.StartPanel1, QStringLiteral("start panel"));
 
         for (const Shot& shot : kShots) {
             window.model() = fixtureModel(shot.type);
@@ -156,6 +176,23 @@ int main(int argc, char** argv) {
             camera.check(window.FindBar1, findShot + QStringLiteral(" ") + QLatin1String(typed));
         }
         window.FindBar1->close();
+    }
+    // The language switched with a file on show, a change not saved yet: the page, the title
+    // with its file and mark, and the status bar in the new language.
+    for (int language : {0, 1}) {
+        window.LanguageFlag = 1 - language;
+        window.ComboBox1->setCurrentIndex(1 - language);
+        window.ApplyLanguage();
+        window.DataModified = false;
+        window.openFileAtStart(files.filePath(QStringLiteral("house 12.okr")));
+        window.model().keys[1] = window.model().keys[57];
+        window.markModified();
+        window.refreshActivePage();
+        window.ComboBox1->setCurrentIndex(language);
+        window.ComboBox1Change(language);
+        const QString name = QStringLiteral("kx21-%1-switched").arg(languageName(language));
+        camera.take(&window, name);
+        camera.check(window.activePage(), name);
     }
     return camera.failures == 0 ? 0 : 1;
 }

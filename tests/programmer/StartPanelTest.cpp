@@ -240,14 +240,29 @@ private slots:
 
         QVERIFY(!older->isEnabled());
         QVERIFY(newest->isEnabled());
+        QVERIFY(newest->isVisible() && older->isVisible());
         QTest::mouseClick(older, Qt::LeftButton);
         QCOMPARE(sheetShown(w), QStringLiteral("none"));
         QCOMPARE(shownTexts(w.prompts), QStringList());
+
+        // The list made anew while the panel shows (a language switch) shows as well.
+        pickWithKeys(w->ComboBox1, 1, 0);
+        QTRY_VERIFY(w->StartPanel1->recentButtons().size() == 2 &&
+                    w->StartPanel1->recentButtons()[0] != newest);
+        newest = qobject_cast<QCommandLinkButton*>(w->StartPanel1->recentButtons()[0]);
+        QVERIFY(newest->isVisible());
+        QVERIFY(!w->StartPanel1->recentButtons()[1]->isEnabled());
 
         QTest::mouseClick(newest, Qt::LeftButton);
         QCOMPARE(sheetShown(w), QStringLiteral("TabSheet8"));
         QCOMPARE(w->CurrentFileName, second);
         QVERIFY(panelMatchesPage(w));
+        // Made anew behind the page (the file opened went first), the list shows with the panel.
+        QTRY_VERIFY(w->StartPanel1->recentButtons()[0] != newest);
+        pickWithKeys(w->CBox2, 7, 0);
+        QVERIFY(panelMatchesPage(w));
+        for (QPushButton* entry : w->StartPanel1->recentButtons())
+            QVERIFY(entry->isVisible());
     }
 
     // Tab reaches every button of the panel; each has an Alt letter of its own that the menu
