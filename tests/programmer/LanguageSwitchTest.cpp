@@ -192,7 +192,14 @@ private slots:
         QCOMPARE(readBytes(path), savedBefore);
         QCOMPARE(w->windowTitle(), "house.okr[*] — " + caption(from));
 
-        // Keys typed on the Russian layout still type their Latin hex digits.
+        // A key half typed when the list is picked is abandoned as the table loses the focus: the
+        // cell shows what the model holds, and the next key starts afresh. Keys typed on the
+        // Russian layout still type their Latin hex digits.
+        clickCell(grid, 2, 5);
+        QTest::keyClicks(grid, QStringLiteral("d4e5"));
+        pickWithKeys(w->ComboBox1, from, to);
+        QCOMPARE(grid->cell(2, 5), QStringLiteral("FF FF FF"));
+        QVERIFY(w->model() == twoKeys);
         clickCell(grid, 2, 5);
         typeOn(Layout::Russian, grid, QStringLiteral("0a0b0c"));
         QCOMPARE(grid->cell(2, 5), QStringLiteral("0A 0B 0C"));
