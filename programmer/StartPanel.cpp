@@ -92,7 +92,7 @@ StartPanel::StartPanel(TForm1& form, RecentFiles& recentFiles)
     panel->addLayout(row, 1);
 
     // Under the progress bar, taking the room the page takes while it shows.
-    if (auto* column = qobject_cast<QBoxLayout*>(form_.PageControl1->parentWidget()->layout()))
+    if (auto* column = qobject_cast<QBoxLayout*>(form_.CGauge1->parentWidget()->layout()))
         column->insertWidget(column->indexOf(form_.CGauge1) + 1, this, 1);
     form_.PageControl1->installEventFilter(this);
     form_.installEventFilter(this);

@@ -213,6 +213,28 @@ private slots:
         QCOMPARE(shownTexts(w.prompts), QStringList());
     }
 
+    // With unsaved data Open and New ask first, as their menu items ask; Cancel leaves all.
+    void openAndNewAskAsTheirMenuItems() {
+        Window w;
+        for (QAction* item : {w->MFile_Open, w->MFile_New}) {
+            QPushButton* button =
+                item == w->MFile_Open ? w->StartPanel1->openButton : w->StartPanel1->newButton;
+            w->DataModified = true;
+            w.prompts.answers << Prompts::Answer::Cancel;
+            QTest::mouseClick(button, Qt::LeftButton);
+            const QStringList fromPanel = shownTexts(w.prompts);
+            w.prompts.clear();
+            w.prompts.answers << Prompts::Answer::Cancel;
+            clickMenuItem(w->MFile, item);
+            QCOMPARE(fromPanel, QStringList{"Data have been modified. Do you want to save?"});
+            QCOMPARE(shownTexts(w.prompts), fromPanel);
+            QVERIFY(w.prompts.dialogs.isEmpty());
+            QCOMPARE(sheetShown(w), QStringLiteral("none"));
+            QVERIFY(w->DataModified);
+            w.prompts.clear();
+        }
+    }
+
     // The recent files, newest first, each opened with one click; a file that is gone is greyed,
     // named with its path, and a click on it does nothing.
     void recentFilesOpenWithOneClick() {
