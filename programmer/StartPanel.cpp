@@ -62,6 +62,8 @@ StartPanel::StartPanel(TForm1& form, RecentFiles& recentFiles)
 
     recentGroup_ = group("StartRecentGroup");
     auto* recentColumn = new QVBoxLayout(recentGroup_);
+    // In a scroll area: ten entries fit any height, and a long path is cut at the panel's edge
+    // (its tooltip has it whole) instead of widening the window.
     auto* scroll = new QScrollArea;
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);

@@ -287,6 +287,30 @@ private slots:
             QVERIFY(entry->isVisible());
     }
 
+    // A recent file with a very long path leaves the window as wide as it was.
+    void aLongPathDoesNotWidenTheWindow() {
+        QTemporaryDir folder;
+        QString deep = folder.path();
+        for (int i = 0; i < 8; ++i) {
+            deep += QLatin1Char('/') + QString(30, QLatin1Char('a' + i));
+            QVERIFY(QDir().mkpath(deep));
+        }
+        const QString path = deep + QStringLiteral("/house.okr");
+        QVERIFY(writeFileReplacing(path.toStdString(), encodeDataFile(newModel(0))).empty());
+        Window w;
+        const int minimum = w->minimumSizeHint().width();
+        const int width = w->width();
+        w.prompts.files << Prompts::FileChoice{path, kDataFilter};
+        w->AOpen->trigger();
+        pickWithKeys(w->CBox2, 0, 1);
+        QTRY_COMPARE(w->StartPanel1->recentButtons().size(), std::size_t(1));
+        QCoreApplication::processEvents();
+        QCOMPARE(w->minimumSizeHint().width(), minimum);
+        QCOMPARE(w->width(), width);
+        QVERIFY(w->StartPanel1->recentButtons()[0]->isVisible());
+        QCOMPARE(w->StartPanel1->recentButtons()[0]->toolTip(), QDir::toNativeSeparators(path));
+    }
+
     // Tab reaches every button of the panel; each has an Alt letter of its own that the menu
     // bar does not take, in both languages; Alt with the letter runs it.
     void keyboardReachesEverything_data() {
