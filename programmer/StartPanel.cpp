@@ -60,8 +60,8 @@ StartPanel::StartPanel(TForm1& form, RecentFiles& recentFiles)
     files->addWidget(newButton);
     files->addStretch(1);
 
-    recentGroup_ = group("StartRecentGroup");
-    auto* recentColumn = new QVBoxLayout(recentGroup_);
+    QGroupBox* recentGroup = group("StartRecentGroup");
+    auto* recentColumn = new QVBoxLayout(recentGroup);
     // In a scroll area: ten entries fit any height, and a long path is cut at the panel's edge
     // (its tooltip has it whole) instead of widening the window.
     auto* scroll = new QScrollArea;
@@ -87,7 +87,7 @@ StartPanel::StartPanel(TForm1& form, RecentFiles& recentFiles)
     commands->addStretch(1);
     auto* row = new QHBoxLayout;
     row->addLayout(commands, 2);
-    row->addWidget(recentGroup_, 3);
+    row->addWidget(recentGroup, 3);
     auto* panel = new QVBoxLayout(this);
     panel->setContentsMargins(12, 8, 12, 8);
     panel->addWidget(hint);

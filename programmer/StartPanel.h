@@ -10,7 +10,6 @@
 #include <vector>
 
 class QAction;
-class QGroupBox;
 class QLabel;
 class QPushButton;
 class QVBoxLayout;
@@ -48,7 +47,6 @@ private:
     TForm1& form_;
     RecentFiles& recentFiles_;
     std::vector<QPushButton*> readButtons_;
-    QGroupBox* recentGroup_ = nullptr;
     QVBoxLayout* recentList_ = nullptr;
     QLabel* noRecentFiles_ = nullptr;
 };
