@@ -3,7 +3,9 @@
 #include "IniSettings.h"
 #include "MergeTexts.h"
 #include "QtTexts.h"
+#include "WindowPlacement.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QDir>
@@ -33,6 +35,8 @@ constexpr int kListWidth = 145;
 constexpr int kCountWidth = 80;
 // Where the window first appears; its size follows its contents.
 constexpr QPoint kStartPosition{372, 240};
+// Its size, position and maximised state from one run to the next.
+const char* const kSettingsFile = "okran_combine.ini";
 
 template <class Widget> Widget* named(Widget* widget, const char* name) {
     widget->setObjectName(QString::fromLatin1(name));
@@ -49,7 +53,7 @@ void keepRoomWhenHidden(QWidget* widget) {
 QLineEdit* countField(QWidget* parent, const char* name, int width) {
     auto* edit = named(new QLineEdit(parent), name);
     edit->setReadOnly(true);
-    edit->setMinimumWidth(width);
+    edit->setFixedWidth(width); // a count keeps its size in a wider window
     return edit;
 }
 
@@ -79,6 +83,7 @@ BlockControls makeBlock(QWidget* parent, const BlockNames& names) {
     c.label = named(new QLabel(c.group), names.label);
     c.list = named(new QComboBox(c.group), names.list);
     c.list->setMinimumWidth(kListWidth);
+    c.list->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     for (const char* name : kBlockTypeNames)
         c.list->addItem(QString::fromUtf8(name));
     c.list->setCurrentIndex(0);
@@ -91,11 +96,11 @@ BlockControls makeBlock(QWidget* parent, const BlockNames& names) {
     buttonRow->addStretch(1);
     auto* typeRow = new QHBoxLayout;
     typeRow->addWidget(c.label);
-    typeRow->addWidget(c.list);
-    typeRow->addStretch(1);
+    typeRow->addWidget(c.list, 1);
     auto* infoRow = new QHBoxLayout(c.info);
     infoRow->addWidget(c.countLabel);
     infoRow->addWidget(c.count);
+    infoRow->addStretch(1);
     auto* column = new QVBoxLayout(c.group);
     column->addLayout(buttonRow);
     column->addLayout(typeRow);
@@ -113,13 +118,10 @@ QString q(const char* text) {
 } // namespace
 
 TForm1::TForm1(Prompts& prompts, QWidget* parent)
-    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                              Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                              Qt::WindowCloseButtonHint),
-      prompts_(prompts) {
+    : QMainWindow(parent), prompts_(prompts) {
     setObjectName(QStringLiteral("Form1"));
     buildControls();
-    move(kStartPosition);
+    if (!restoreWindowPlacement(*this, q(kSettingsFile))) move(kStartPosition);
     setAcceptDrops(true);
 
     language_ = readIniInt(q(kLanguageFile), q(kLanguageSection), q(kLanguageKey), 1) == 0
@@ -159,13 +161,15 @@ void TForm1::buildControls() {
     Label7 = named(new QLabel(Panel1), "Label7");
     ComboBox3 = named(new QComboBox(Panel1), "ComboBox3");
     ComboBox3->setMinimumWidth(kListWidth);
+    ComboBox3->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     Label4 = named(new QLabel(Panel1), "Label4");
     Edit2 = countField(Panel1, "Edit2", kCountWidth);
     auto* panelGrid = new QGridLayout(Panel1);
     panelGrid->addWidget(Label7, 0, 0, Qt::AlignRight);
     panelGrid->addWidget(ComboBox3, 0, 1);
     panelGrid->addWidget(Label4, 1, 0, Qt::AlignRight);
-    panelGrid->addWidget(Edit2, 1, 1);
+    panelGrid->addWidget(Edit2, 1, 1, Qt::AlignLeft);
+    panelGrid->setColumnStretch(1, 1);
     Panel1->hide();
     keepRoomWhenHidden(Panel1);
 
@@ -202,21 +206,19 @@ void TForm1::buildControls() {
     auto* blocks = new QHBoxLayout;
     blocks->addWidget(GroupBox1, 1);
     blocks->addWidget(GroupBox2, 1);
+    // A larger window widens the blocks and the offers with their type lists; the blocks take
+    // the height, the commands keep their size.
     auto* bottom = new QHBoxLayout;
-    bottom->addWidget(Panel1);
-    bottom->addLayout(commands, 1);
+    bottom->addWidget(Panel1, 1);
+    bottom->addLayout(commands);
     auto* page = new QVBoxLayout(central);
-    page->addLayout(blocks);
+    page->addLayout(blocks, 1);
     page->addLayout(bottom);
 
     StatusBar1 = named(new QStatusBar(this), "StatusBar1");
-    StatusBar1->setSizeGripEnabled(false);
     statusLabel_ = new QLabel(StatusBar1);
     StatusBar1->addWidget(statusLabel_, 1);
     setStatusBar(StatusBar1);
-
-    // The window has one size: that of its contents.
-    layout()->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &TForm1::Button1Click);
@@ -310,6 +312,11 @@ void TForm1::ComboBox4Change(int index) {
     language_ = static_cast<Language>(index);
     applyLanguage();
     writeIniInt(q(kLanguageFile), q(kLanguageSection), q(kLanguageKey), index);
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    saveWindowPlacement(*this, q(kSettingsFile));
+    QMainWindow::closeEvent(event);
 }
 
 void TForm1::Label6Click() {

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSet>
 #include <QSignalBlocker>
@@ -12,6 +13,10 @@
 namespace okran {
 
 namespace {
+
+// A key table never shrinks below this many rows (its header included) before the page starts
+// to scroll.
+constexpr int kRowsAtLeast = 6;
 
 QString qtext(const std::string& text) {
     return QString::fromStdString(text);
@@ -39,8 +44,16 @@ QString outsideMark(const PageField& field, int languageFlag) {
 
 } // namespace
 
-PageBase::PageBase(int number, QWidget* parent) : ControllerPage(parent) {
+PageBase::PageBase(int number, QWidget* parent) : ControllerPage(parent), body_(new QWidget) {
     setObjectName(QStringLiteral("TabSheet%1").arg(number));
+    auto* scroller = new QScrollArea(this);
+    scroller->setObjectName(QStringLiteral("PageScroller"));
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setWidgetResizable(true);
+    scroller->setWidget(body_);
+    auto* whole = new QVBoxLayout(this);
+    whole->setContentsMargins(0, 0, 0, 0);
+    whole->addWidget(scroller);
 }
 
 QLabel* PageBase::addLabel(const QString& name) {
@@ -62,7 +75,12 @@ QGroupBox* PageBase::addGroupBox(const QString& name) {
 }
 
 StringGrid* PageBase::addGrid(const QString& name, const std::vector<int>& widths) {
-    return add(new StringGrid(name, widths, this));
+    auto* grid = new StringGrid(name, widths, this);
+    // The table takes the height the page has; on a small page it keeps a few rows in sight
+    // (and room for a horizontal scroll bar) and the page scrolls instead.
+    grid->setMinimumHeight(grid->sizeForRows(kRowsAtLeast).height() +
+                           grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, grid));
+    return add(grid);
 }
 
 MaskEdit* PageBase::addMaskEdit(const QString& name, int positions) {
@@ -129,7 +147,7 @@ QVBoxLayout* PageBase::stacked(QWidget* top, QWidget* below) {
 }
 
 void PageBase::layOutBeside(QLayout* main, QLayout* side) {
-    auto* page = new QHBoxLayout(this);
+    auto* page = new QHBoxLayout(body_);
     page->setContentsMargins(6, 6, 6, 6);
     page->addLayout(main);
     page->addSpacing(12);

@@ -2,7 +2,8 @@
 // What every controller page shares: its controls registered by name, and the filling of
 // them from a page view. A page names its controls and lays them out; which of them a type
 // shows, their texts, states and captions come from the view alone. A control of the page
-// that the view does not name is hidden.
+// that the view does not name is hidden. The controls sit on the page's body, in a scroll area:
+// a page given less room than its fields need scrolls instead of cutting them off.
 
 #include "ControllerPage.h"
 #include "EditControls.h"
@@ -40,6 +41,9 @@ public:
     }
 
 protected:
+    // Where the page lays out its controls.
+    QWidget* body() const { return body_; }
+
     template <class T> T* add(T* widget) {
         controls_.insert(widget->objectName(), widget);
         return widget;
@@ -70,6 +74,7 @@ protected:
     static void stackInGroup(QGroupBox* group, const std::vector<QWidget*>& boxes);
 
 private:
+    QWidget* body_;
     QHash<QString, QWidget*> controls_;
     // The caption of each spin edit as it reads without the mark of a value outside the bounds,
     // put back once the user moves the spin edit.
