@@ -17,6 +17,8 @@ namespace {
 // A key table never shrinks below this many rows (its header included) before the page starts
 // to scroll.
 constexpr int kRowsAtLeast = 6;
+// Between the table and the columns beside it.
+constexpr int kColumnGap = 12;
 
 QString qtext(const std::string& text) {
     return QString::fromStdString(text);
@@ -150,9 +152,49 @@ void PageBase::layOutBeside(QLayout* main, QLayout* side) {
     auto* page = new QHBoxLayout(body_);
     page->setContentsMargins(6, 6, 6, 6);
     page->addLayout(main);
-    page->addSpacing(12);
+    page->addSpacing(kColumnGap);
     page->addLayout(side);
     page->addStretch(1);
+}
+
+void PageBase::layOutTable(StringGrid* table, QWidget* options, QLayout* side) {
+    auto* main = new QVBoxLayout;
+    main->addWidget(table, 1, Qt::AlignLeft);
+    main->addWidget(options);
+    auto* beside = new QVBoxLayout;
+    beside->addStretch(1);
+    auto* page = new QHBoxLayout(body_);
+    page->setContentsMargins(6, 6, 6, 6);
+    page->addLayout(main);
+    page->addSpacing(kColumnGap);
+    page->addLayout(side);
+    page->addSpacing(kColumnGap);
+    page->addLayout(beside);
+    page->addStretch(1);
+    movable_ = {options, main, beside};
+}
+
+void PageBase::arrangeOptions() {
+    QWidget* options = movable_.options;
+    if (!options || options->isHidden()) return;
+    const bool isBeside = movable_.beside->indexOf(options) >= 0;
+    const int needed = isBeside ? body_->minimumSizeHint().width()
+                                : body_->minimumSizeHint().width() + kColumnGap +
+                                      options->minimumSizeHint().width();
+    const bool roomBeside = width() >= needed;
+    if (roomBeside == isBeside) return;
+    if (roomBeside) {
+        movable_.under->removeWidget(options);
+        movable_.beside->insertWidget(0, options);
+    } else {
+        movable_.beside->removeWidget(options);
+        movable_.under->addWidget(options);
+    }
+}
+
+void PageBase::resizeEvent(QResizeEvent* event) {
+    ControllerPage::resizeEvent(event);
+    arrangeOptions();
 }
 
 void PageBase::layOutKeyList(QLabel* keysCaption, StringGrid* keys, QLabel* masterCaption,
@@ -231,6 +273,8 @@ void PageBase::showView(const PageView& view, int languageFlag) {
     for (auto it = controls_.cbegin(); it != controls_.cend(); ++it)
         it.value()->setHidden(!named.contains(it.key()));
     focus_ = qtext(view.focusControl);
+    // The captions of the language and the controls of the type change the room needed.
+    arrangeOptions();
 }
 
 } // namespace okran

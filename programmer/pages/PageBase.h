@@ -67,14 +67,29 @@ protected:
     static QVBoxLayout* stacked(QWidget* top, QWidget* below);
     // The page: `main` on the left, `side` beside it, the room left over on the right.
     void layOutBeside(QLayout* main, QLayout* side);
+    // The page: `table` with `options` under it and `side` beside it. A page with the room
+    // moves the options into a column of their own right of `side`, so the table takes the
+    // page's whole height.
+    void layOutTable(StringGrid* table, QWidget* options, QLayout* side);
     // A key list page: the keys under their caption; the master key and the guard keys beside.
     void layOutKeyList(QLabel* keysCaption, StringGrid* keys, QLabel* masterCaption,
                        QWidget* master, QLabel* guardCaption, StringGrid* guard);
     // The check boxes one under the other in their group.
     static void stackInGroup(QGroupBox* group, const std::vector<QWidget*>& boxes);
 
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    // Puts the options of layOutTable beside the table when the page is wide enough for them
+    // there, else under it.
+    void arrangeOptions();
+
     QWidget* body_;
+    struct MovableOptions {
+        QWidget* options = nullptr;
+        QBoxLayout* under = nullptr;  // the table's column
+        QBoxLayout* beside = nullptr; // a column right of the side column
+    } movable_;
     QHash<QString, QWidget*> controls_;
     // The caption of each spin edit as it reads without the mark of a value outside the bounds,
     // put back once the user moves the spin edit.
