@@ -117,8 +117,7 @@ QString q(const char* text) {
 
 } // namespace
 
-TForm1::TForm1(Prompts& prompts, QWidget* parent)
-    : QMainWindow(parent), prompts_(prompts) {
+TForm1::TForm1(Prompts& prompts, QWidget* parent) : QMainWindow(parent), prompts_(prompts) {
     setObjectName(QStringLiteral("Form1"));
     buildControls();
     if (!restoreWindowPlacement(*this, q(kSettingsFile))) move(kStartPosition);

@@ -23,8 +23,9 @@ const QString kMaximizedKey = QStringLiteral("window/maximized");
 bool fitsAScreen(const QRect& area) {
     if (!area.isValid()) return false;
     const auto screens = QGuiApplication::screens();
-    return std::any_of(screens.cbegin(), screens.cend(),
-                       [&area](const QScreen* screen) { return screen->geometry().contains(area); });
+    return std::any_of(screens.cbegin(), screens.cend(), [&area](const QScreen* screen) {
+        return screen->geometry().contains(area);
+    });
 }
 
 bool restoreWindowPlacement(QWidget& window, const QString& settingsFile) {

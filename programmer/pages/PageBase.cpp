@@ -160,7 +160,7 @@ void PageBase::layOutBeside(QLayout* main, QLayout* side) {
 void PageBase::layOutTable(StringGrid* table, QWidget* options, QLayout* side) {
     auto* main = new QVBoxLayout;
     main->addWidget(table, 1, Qt::AlignLeft);
-    main->addWidget(options);
+    main->addWidget(options, 0, Qt::AlignLeft);
     auto* beside = new QVBoxLayout;
     beside->addStretch(1);
     auto* page = new QHBoxLayout(body_);
@@ -176,7 +176,11 @@ void PageBase::layOutTable(StringGrid* table, QWidget* options, QLayout* side) {
 
 void PageBase::arrangeOptions() {
     QWidget* options = movable_.options;
-    if (!options || options->isHidden()) return;
+    // A page out of sight has no sizes to go by: it is arranged once it shows.
+    if (!options || options->isHidden() || !isVisible()) return;
+    // The sizes of the controls as they are now shown, not as they were last laid out.
+    for (QLayout* layout : body_->findChildren<QLayout*>())
+        layout->invalidate();
     const bool isBeside = movable_.beside->indexOf(options) >= 0;
     const int needed = isBeside ? body_->minimumSizeHint().width()
                                 : body_->minimumSizeHint().width() + kColumnGap +
@@ -188,13 +192,20 @@ void PageBase::arrangeOptions() {
         movable_.beside->insertWidget(0, options);
     } else {
         movable_.beside->removeWidget(options);
-        movable_.under->addWidget(options);
+        movable_.under->addWidget(options, 0, Qt::AlignLeft);
     }
+    body_->layout()->activate();
 }
 
 void PageBase::resizeEvent(QResizeEvent* event) {
     ControllerPage::resizeEvent(event);
     arrangeOptions();
+}
+
+void PageBase::showEvent(QShowEvent* event) {
+    ControllerPage::showEvent(event);
+    // A page filled while hidden comes back at the size it had.
+    QMetaObject::invokeMethod(this, &PageBase::arrangeOptions, Qt::QueuedConnection);
 }
 
 void PageBase::layOutKeyList(QLabel* keysCaption, StringGrid* keys, QLabel* masterCaption,
@@ -273,8 +284,9 @@ void PageBase::showView(const PageView& view, int languageFlag) {
     for (auto it = controls_.cbegin(); it != controls_.cend(); ++it)
         it.value()->setHidden(!named.contains(it.key()));
     focus_ = qtext(view.focusControl);
-    // The captions of the language and the controls of the type change the room needed.
-    arrangeOptions();
+    // The captions of the language and the controls of the type change the room needed, once
+    // they are laid out.
+    QMetaObject::invokeMethod(this, &PageBase::arrangeOptions, Qt::QueuedConnection);
 }
 
 } // namespace okran

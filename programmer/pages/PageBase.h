@@ -78,6 +78,7 @@ protected:
     static void stackInGroup(QGroupBox* group, const std::vector<QWidget*>& boxes);
 
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     // Puts the options of layOutTable beside the table when the page is wide enough for them

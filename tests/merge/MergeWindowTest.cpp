@@ -200,9 +200,9 @@ private slots:
             listWidths << list->width();
         for (QWidget* count : counts)
             countWidths << count->width();
-        // As wide as the test's screen (800 by 600), so it fits at the next start.
+        // Nearly as wide as the test's screen (800 by 600), frame and all.
         QVERIFY(window_->width() <= 700);
-        const QRect area(0, 10, 800, window_->height() + 100);
+        const QRect area(10, 20, 780, window_->height() + 100);
         window_->setGeometry(area);
         QTRY_COMPARE(window_->geometry(), area);
         for (int i = 0; i < lists.size(); ++i)

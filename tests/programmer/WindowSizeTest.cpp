@@ -83,9 +83,9 @@ struct PageTable {
     int rows;
 };
 const PageTable kPageTables[] = {
-    {0, false, "SGrid1", 25},      {2, false, "SGrid2", 25}, {3, false, "SGrid5", 20},
-    {4, false, "SGrid4", 25},      {5, false, "SGrid6", 25}, {5, true, "StringGrid2", 25},
-    {6, false, "SGrid9", 20},      {7, false, "SGrid11", 25},
+    {0, false, "SGrid1", 25}, {2, false, "SGrid2", 25},  {3, false, "SGrid5", 20},
+    {4, false, "SGrid4", 25}, {5, false, "SGrid6", 25},  {5, true, "StringGrid2", 25},
+    {6, false, "SGrid9", 20}, {7, false, "SGrid11", 25},
 };
 
 void showTypePage(Window& w, ControllerType type, bool ds1995Form) {
@@ -141,15 +141,14 @@ private slots:
         QTest::addColumn<QString>("grid");
         QTest::addColumn<bool>("wide");
         QTest::addColumn<QStringList>("fields");
-        QTest::newRow("apartments") << 9 << "SGrid1" << false
-                                    << QStringList{"MaskEdit1", "GroupBox3", "CSpinEdit5",
-                                                   "StringGrid1"};
+        QTest::newRow("apartments")
+            << 9 << "SGrid1" << false
+            << QStringList{"MaskEdit1", "GroupBox3", "CSpinEdit5", "StringGrid1"};
         QTest::newRow("key list") << 2 << "SGrid2" << false << QStringList{"Edit2", "SGrid3"};
         QTest::newRow("ZEB-64") << 3 << "SGrid5" << true
                                 << QStringList{"MaskEdit7", "CSpinEdit1", "GroupBox2"};
         QTest::newRow("ZEB-52R") << 6 << "SGrid9" << true
-                                 << QStringList{"MaskEdit14", "SGrid10", "GroupBox7",
-                                                "CSpinEdit2"};
+                                 << QStringList{"MaskEdit14", "SGrid10", "GroupBox7", "CSpinEdit2"};
         QTest::newRow("guard keys") << 7 << "SGrid11" << false << QStringList{"Edit4", "SGrid12"};
     }
     void aLargerWindowGrowsTheTablesNotTheFields() {
