@@ -32,6 +32,7 @@ namespace {
 constexpr int kVersionLength = 8;
 constexpr int kButtonHeight = 39;
 constexpr int kListWidth = 145;
+constexpr int kWidestList = 2 * kListWidth;
 constexpr int kCountWidth = 80;
 // Where the window first appears; its size follows its contents.
 constexpr QPoint kStartPosition{372, 240};
@@ -84,6 +85,7 @@ BlockControls makeBlock(QWidget* parent, const BlockNames& names) {
     c.list = named(new QComboBox(c.group), names.list);
     c.list->setMinimumWidth(kListWidth);
     c.list->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    c.list->setMaximumWidth(kWidestList);
     for (const char* name : kBlockTypeNames)
         c.list->addItem(QString::fromUtf8(name));
     c.list->setCurrentIndex(0);
@@ -97,6 +99,7 @@ BlockControls makeBlock(QWidget* parent, const BlockNames& names) {
     auto* typeRow = new QHBoxLayout;
     typeRow->addWidget(c.label);
     typeRow->addWidget(c.list, 1);
+    typeRow->addStretch(0);
     auto* infoRow = new QHBoxLayout(c.info);
     infoRow->addWidget(c.countLabel);
     infoRow->addWidget(c.count);
@@ -161,6 +164,7 @@ void TForm1::buildControls() {
     ComboBox3 = named(new QComboBox(Panel1), "ComboBox3");
     ComboBox3->setMinimumWidth(kListWidth);
     ComboBox3->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    ComboBox3->setMaximumWidth(kWidestList);
     Label4 = named(new QLabel(Panel1), "Label4");
     Edit2 = countField(Panel1, "Edit2", kCountWidth);
     auto* panelGrid = new QGridLayout(Panel1);
@@ -168,7 +172,8 @@ void TForm1::buildControls() {
     panelGrid->addWidget(ComboBox3, 0, 1);
     panelGrid->addWidget(Label4, 1, 0, Qt::AlignRight);
     panelGrid->addWidget(Edit2, 1, 1, Qt::AlignLeft);
-    panelGrid->setColumnStretch(1, 1);
+    panelGrid->setColumnStretch(1, 3);
+    panelGrid->setColumnStretch(2, 1); // the room the list does not take
     Panel1->hide();
     keepRoomWhenHidden(Panel1);
 
@@ -205,14 +210,15 @@ void TForm1::buildControls() {
     auto* blocks = new QHBoxLayout;
     blocks->addWidget(GroupBox1, 1);
     blocks->addWidget(GroupBox2, 1);
-    // A larger window widens the blocks and the offers with their type lists; the blocks take
-    // the height, the commands keep their size.
+    // A larger window widens the blocks and the offers with their type lists, up to a width
+    // that still reads as a list; the commands keep their size, the room left is underneath.
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(Panel1, 1);
     bottom->addLayout(commands);
     auto* page = new QVBoxLayout(central);
-    page->addLayout(blocks, 1);
+    page->addLayout(blocks);
     page->addLayout(bottom);
+    page->addStretch(1);
 
     StatusBar1 = named(new QStatusBar(this), "StatusBar1");
     statusLabel_ = new QLabel(StatusBar1);

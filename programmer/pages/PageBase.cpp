@@ -10,6 +10,8 @@
 #include <QSignalBlocker>
 #include <QStyle>
 
+#include <algorithm>
+
 namespace okran {
 
 namespace {
@@ -17,8 +19,9 @@ namespace {
 // A key table never shrinks below this many rows (its header included) before the page starts
 // to scroll.
 constexpr int kRowsAtLeast = 6;
-// Between the table and the columns beside it.
+// Between the table and the columns beside it, and around them.
 constexpr int kColumnGap = 12;
+constexpr int kPageMargin = 6;
 
 QString qtext(const std::string& text) {
     return QString::fromStdString(text);
@@ -157,21 +160,21 @@ void PageBase::layOutBeside(QLayout* main, QLayout* side) {
     page->addStretch(1);
 }
 
-void PageBase::layOutTable(StringGrid* table, QWidget* options, QLayout* side) {
+void PageBase::layOutTable(StringGrid* table, QWidget* options, QBoxLayout* side) {
     auto* main = new QVBoxLayout;
     main->addWidget(table, 1, Qt::AlignLeft);
     main->addWidget(options, 0, Qt::AlignLeft);
     auto* beside = new QVBoxLayout;
     beside->addStretch(1);
     auto* page = new QHBoxLayout(body_);
-    page->setContentsMargins(6, 6, 6, 6);
+    page->setContentsMargins(kPageMargin, kPageMargin, kPageMargin, kPageMargin);
     page->addLayout(main);
     page->addSpacing(kColumnGap);
     page->addLayout(side);
     page->addSpacing(kColumnGap);
     page->addLayout(beside);
     page->addStretch(1);
-    movable_ = {options, main, beside};
+    movable_ = {table, options, main, side, beside};
 }
 
 void PageBase::arrangeOptions() {
@@ -181,18 +184,33 @@ void PageBase::arrangeOptions() {
     // The sizes of the controls as they are now shown, not as they were last laid out.
     for (QLayout* layout : body_->findChildren<QLayout*>())
         layout->invalidate();
-    const bool isBeside = movable_.beside->indexOf(options) >= 0;
-    const int needed = isBeside ? body_->minimumSizeHint().width()
-                                : body_->minimumSizeHint().width() + kColumnGap +
-                                      options->minimumSizeHint().width();
-    const bool roomBeside = width() >= needed;
-    if (roomBeside == isBeside) return;
-    if (roomBeside) {
-        movable_.under->removeWidget(options);
-        movable_.beside->insertWidget(0, options);
+
+    // The room each place needs, from the sizes of the parts.
+    int sideWidth = 0;
+    int sideHeight = 0;
+    for (int i = 0; i < movable_.side->count(); ++i) {
+        QLayoutItem* item = movable_.side->itemAt(i);
+        if (item->widget() == options) continue;
+        sideWidth = std::max(sideWidth, item->minimumSize().width());
+        sideHeight += item->sizeHint().height() + (item->isEmpty() ? 0 : movable_.side->spacing());
+    }
+    const QSize wanted = options->sizeHint();
+    const int tableWidth = movable_.table->minimumWidth() + 2 * kPageMargin + kColumnGap;
+    const bool besideFits = width() >= tableWidth + sideWidth + kColumnGap + wanted.width();
+    const bool underSideFits = width() >= tableWidth + std::max(sideWidth, wanted.width()) &&
+                               height() >= 2 * kPageMargin + sideHeight + wanted.height();
+
+    QBoxLayout* place = besideFits      ? movable_.beside
+                        : underSideFits ? movable_.side
+                                        : movable_.under;
+    if (place->indexOf(options) >= 0) return;
+    for (QBoxLayout* layout : {movable_.under, movable_.side, movable_.beside})
+        layout->removeWidget(options);
+    if (place == movable_.under) {
+        place->addWidget(options, 0, Qt::AlignLeft);
     } else {
-        movable_.beside->removeWidget(options);
-        movable_.under->addWidget(options, 0, Qt::AlignLeft);
+        // Before the stretch that closes the column.
+        place->insertWidget(place->count() - 1, options, 0, Qt::AlignLeft);
     }
     body_->layout()->activate();
 }

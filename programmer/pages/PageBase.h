@@ -67,10 +67,10 @@ protected:
     static QVBoxLayout* stacked(QWidget* top, QWidget* below);
     // The page: `main` on the left, `side` beside it, the room left over on the right.
     void layOutBeside(QLayout* main, QLayout* side);
-    // The page: `table` with `options` under it and `side` beside it. A page with the room
-    // moves the options into a column of their own right of `side`, so the table takes the
-    // page's whole height.
-    void layOutTable(StringGrid* table, QWidget* options, QLayout* side);
+    // The page: `table` with `options` under it and `side` (a column that ends in a stretch)
+    // beside it. A page with the room moves the options into a column of their own right of
+    // `side`, or else under the controls of `side`, so the table takes the page's whole height.
+    void layOutTable(StringGrid* table, QWidget* options, QBoxLayout* side);
     // A key list page: the keys under their caption; the master key and the guard keys beside.
     void layOutKeyList(QLabel* keysCaption, StringGrid* keys, QLabel* masterCaption,
                        QWidget* master, QLabel* guardCaption, StringGrid* guard);
@@ -81,14 +81,16 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    // Puts the options of layOutTable beside the table when the page is wide enough for them
-    // there, else under it.
+    // Puts the options of layOutTable where the page has the room for them: beside the side
+    // column, under it, else under the table.
     void arrangeOptions();
 
     QWidget* body_;
     struct MovableOptions {
+        StringGrid* table = nullptr;
         QWidget* options = nullptr;
         QBoxLayout* under = nullptr;  // the table's column
+        QBoxLayout* side = nullptr;   // the column beside the table
         QBoxLayout* beside = nullptr; // a column right of the side column
     } movable_;
     QHash<QString, QWidget*> controls_;

@@ -206,7 +206,7 @@ private slots:
         window_->setGeometry(area);
         QTRY_COMPARE(window_->geometry(), area);
         for (int i = 0; i < lists.size(); ++i)
-            QVERIFY2(lists[i]->width() >= listWidths[i] + 40, qPrintable(lists[i]->objectName()));
+            QVERIFY2(lists[i]->width() > listWidths[i], qPrintable(lists[i]->objectName()));
         for (int i = 0; i < counts.size(); ++i)
             QCOMPARE(counts[i]->width(), countWidths[i]);
         QVERIFY(window_->close());
