@@ -153,7 +153,7 @@ QVBoxLayout* PageBase::stacked(QWidget* top, QWidget* below) {
 
 void PageBase::layOutBeside(QLayout* main, QLayout* side) {
     auto* page = new QHBoxLayout(body_);
-    page->setContentsMargins(6, 6, 6, 6);
+    page->setContentsMargins(kPageMargin, kPageMargin, kPageMargin, kPageMargin);
     page->addLayout(main);
     page->addSpacing(kColumnGap);
     page->addLayout(side);
