@@ -3,7 +3,9 @@
 #include "IniSettings.h"
 #include "MergeTexts.h"
 #include "QtTexts.h"
+#include "WindowPlacement.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QDir>
@@ -30,9 +32,12 @@ namespace {
 constexpr int kVersionLength = 8;
 constexpr int kButtonHeight = 39;
 constexpr int kListWidth = 145;
+constexpr int kWidestList = 2 * kListWidth;
 constexpr int kCountWidth = 80;
 // Where the window first appears; its size follows its contents.
 constexpr QPoint kStartPosition{372, 240};
+// Its size, position and maximised state from one run to the next.
+const char* const kSettingsFile = "okran_combine.ini";
 
 template <class Widget> Widget* named(Widget* widget, const char* name) {
     widget->setObjectName(QString::fromLatin1(name));
@@ -49,7 +54,7 @@ void keepRoomWhenHidden(QWidget* widget) {
 QLineEdit* countField(QWidget* parent, const char* name, int width) {
     auto* edit = named(new QLineEdit(parent), name);
     edit->setReadOnly(true);
-    edit->setMinimumWidth(width);
+    edit->setFixedWidth(width); // a count keeps its size in a wider window
     return edit;
 }
 
@@ -79,6 +84,8 @@ BlockControls makeBlock(QWidget* parent, const BlockNames& names) {
     c.label = named(new QLabel(c.group), names.label);
     c.list = named(new QComboBox(c.group), names.list);
     c.list->setMinimumWidth(kListWidth);
+    c.list->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    c.list->setMaximumWidth(kWidestList);
     for (const char* name : kBlockTypeNames)
         c.list->addItem(QString::fromUtf8(name));
     c.list->setCurrentIndex(0);
@@ -91,11 +98,12 @@ BlockControls makeBlock(QWidget* parent, const BlockNames& names) {
     buttonRow->addStretch(1);
     auto* typeRow = new QHBoxLayout;
     typeRow->addWidget(c.label);
-    typeRow->addWidget(c.list);
-    typeRow->addStretch(1);
+    typeRow->addWidget(c.list, 1);
+    typeRow->addStretch(0);
     auto* infoRow = new QHBoxLayout(c.info);
     infoRow->addWidget(c.countLabel);
     infoRow->addWidget(c.count);
+    infoRow->addStretch(1);
     auto* column = new QVBoxLayout(c.group);
     column->addLayout(buttonRow);
     column->addLayout(typeRow);
@@ -112,14 +120,10 @@ QString q(const char* text) {
 
 } // namespace
 
-TForm1::TForm1(Prompts& prompts, QWidget* parent)
-    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                              Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                              Qt::WindowCloseButtonHint),
-      prompts_(prompts) {
+TForm1::TForm1(Prompts& prompts, QWidget* parent) : QMainWindow(parent), prompts_(prompts) {
     setObjectName(QStringLiteral("Form1"));
     buildControls();
-    move(kStartPosition);
+    if (!restoreWindowPlacement(*this, q(kSettingsFile))) move(kStartPosition);
     setAcceptDrops(true);
 
     language_ = readIniInt(q(kLanguageFile), q(kLanguageSection), q(kLanguageKey), 1) == 0
@@ -159,13 +163,17 @@ void TForm1::buildControls() {
     Label7 = named(new QLabel(Panel1), "Label7");
     ComboBox3 = named(new QComboBox(Panel1), "ComboBox3");
     ComboBox3->setMinimumWidth(kListWidth);
+    ComboBox3->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    ComboBox3->setMaximumWidth(kWidestList);
     Label4 = named(new QLabel(Panel1), "Label4");
     Edit2 = countField(Panel1, "Edit2", kCountWidth);
     auto* panelGrid = new QGridLayout(Panel1);
     panelGrid->addWidget(Label7, 0, 0, Qt::AlignRight);
     panelGrid->addWidget(ComboBox3, 0, 1);
     panelGrid->addWidget(Label4, 1, 0, Qt::AlignRight);
-    panelGrid->addWidget(Edit2, 1, 1);
+    panelGrid->addWidget(Edit2, 1, 1, Qt::AlignLeft);
+    panelGrid->setColumnStretch(1, 3);
+    panelGrid->setColumnStretch(2, 1); // the room the list does not take
     Panel1->hide();
     keepRoomWhenHidden(Panel1);
 
@@ -202,21 +210,20 @@ void TForm1::buildControls() {
     auto* blocks = new QHBoxLayout;
     blocks->addWidget(GroupBox1, 1);
     blocks->addWidget(GroupBox2, 1);
+    // A larger window widens the blocks and the offers with their type lists, up to a width
+    // that still reads as a list; the commands keep their size, the room left is underneath.
     auto* bottom = new QHBoxLayout;
-    bottom->addWidget(Panel1);
-    bottom->addLayout(commands, 1);
+    bottom->addWidget(Panel1, 1);
+    bottom->addLayout(commands);
     auto* page = new QVBoxLayout(central);
     page->addLayout(blocks);
     page->addLayout(bottom);
+    page->addStretch(1);
 
     StatusBar1 = named(new QStatusBar(this), "StatusBar1");
-    StatusBar1->setSizeGripEnabled(false);
     statusLabel_ = new QLabel(StatusBar1);
     StatusBar1->addWidget(statusLabel_, 1);
     setStatusBar(StatusBar1);
-
-    // The window has one size: that of its contents.
-    layout()->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &TForm1::Button1Click);
@@ -310,6 +317,11 @@ void TForm1::ComboBox4Change(int index) {
     language_ = static_cast<Language>(index);
     applyLanguage();
     writeIniInt(q(kLanguageFile), q(kLanguageSection), q(kLanguageKey), index);
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    saveWindowPlacement(*this, q(kSettingsFile));
+    QMainWindow::closeEvent(event);
 }
 
 void TForm1::Label6Click() {

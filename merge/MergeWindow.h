@@ -11,6 +11,7 @@
 
 #include <array>
 
+class QCloseEvent;
 class QComboBox;
 class QDragEnterEvent;
 class QDropEvent;
@@ -73,6 +74,8 @@ private slots:
     void Label6Click();              // feedback mail
 
 protected:
+    // Keeps the window's size, position and maximised state for the next run.
+    void closeEvent(QCloseEvent* event) override;
     // A data file or image dropped onto the window goes into the first block not yet loaded.
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;

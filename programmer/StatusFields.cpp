@@ -6,6 +6,9 @@
 namespace okran {
 namespace {
 
+// The width of the widest file name the file field shows whole, in pixels.
+constexpr int kLongestFileField = 240;
+
 QString say(int languageFlag, const char* russian, const char* english) {
     return QString::fromUtf8(languageFlag == 0 ? russian : english);
 }
@@ -49,8 +52,14 @@ void StatusFields::show(const StatusFacts& facts, int languageFlag) {
     else if (facts.keys)
         countText = say(languageFlag, "ключей: %1", "keys: %1").arg(*facts.keys);
     counts->setText(countText);
-    file->setText(facts.fileName.isEmpty() ? say(languageFlag, "без файла", "no file")
-                                           : facts.fileName);
+    const QString fileText =
+        facts.fileName.isEmpty() ? say(languageFlag, "без файла", "no file") : facts.fileName;
+    // A long name is cut in its middle and would otherwise set the window's smallest width;
+    // the tooltip holds the whole of it.
+    const QString shownFile =
+        file->fontMetrics().elidedText(fileText, Qt::ElideMiddle, kLongestFileField);
+    file->setText(shownFile);
+    file->setToolTip(shownFile == fileText ? QString() : fileText);
     // An empty field would still show its frame.
     for (QLabel* label : {type, origin, counts})
         label->setVisible(!label->text().isEmpty());

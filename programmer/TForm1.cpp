@@ -43,8 +43,6 @@
 namespace okran {
 namespace {
 
-constexpr int kClientWidth = 797;
-constexpr int kClientHeight = 611;
 constexpr int kPageCount = 9;
 
 // The tab page of each type; type 5 in its DS1995 form uses TabSheet6.
@@ -139,7 +137,7 @@ TForm1::TForm1(Prompts& prompts, const DiscoveryResult& discovery, StartOptions 
     loadWriteSettings();
     setAcceptDrops(true);
     applyCommands(this, formCommands());
-    setFixedSize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
+    placeAtStart();
 
     startUp(discovery);
     history_->restart();
@@ -363,10 +361,8 @@ void TForm1::buildClientArea() {
 
     PageControl1 = new QStackedWidget;
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    // The page takes the height the window has below the tool bar, so the tables show as many
+    // The page takes the room the window has below the tool bar, so the tables show as many
     // rows as they can; the find bar and the progress bar take theirs from it while they show.
-    PageControl1->setFixedWidth(790);
-    PageControl1->setMinimumHeight(473);
     for (int sheet = 1; sheet <= kPageCount; ++sheet)
         PageControl1->addWidget(createPage(sheet, PageControl1));
     PageControl1->hide();
@@ -601,6 +597,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
     }
     DataModified = false;
     Timer1->stop();
+    rememberPlacement();
     event->accept();
 }
 

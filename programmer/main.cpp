@@ -7,7 +7,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QScreen>
 #include <QTimer>
 
 #include <cstdio>
@@ -60,8 +59,6 @@ int main(int argc, char** argv) {
     QObject::connect(&interrupts, &okran::InterruptWatch::interrupted, &form,
                      &okran::TForm1::stopForSignal);
 
-    if (const QScreen* screen = QApplication::primaryScreen())
-        form.move(screen->availableGeometry().center() - form.rect().center());
     form.show();
     // okran_kx21 FILE: the desktop's "open with" and a double-click on a data file. The name is
     // taken as the bytes the system gave (QApplication has taken its own options out of argv),

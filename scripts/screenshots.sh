@@ -2,7 +2,7 @@
 # Shows the windows under a virtual X server with real fonts and saves a PNG of each view
 # into build/screenshots/. Every program named *_screenshots in the build folder takes part:
 # it opens its windows, puts them in each state worth seeing and writes the PNGs into
-# $OKRAN_SCREENSHOT_DIR.
+# $OKRAN_SCREENSHOT_DIR, each name ending in $OKRAN_SCREENSHOT_SUFFIX.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -24,8 +24,15 @@ XDG_CONFIG_HOME=$(mktemp -d)
 export XDG_CONFIG_HOME
 trap 'rm -rf "$XDG_CONFIG_HOME"' EXIT
 
-for shooter in "${shooters[@]}"; do
-    echo "== $shooter"
-    timeout 300 xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96" "$shooter"
+# Two passes on a screen of 1366×768 logical pixels, the laptop most installers carry: at 100 %,
+# and at 150 % (a 1920×1080 laptop scaled up), the second pass's files ending in "-x1.5".
+passes=("1 1366x768 " "1.5 2049x1152 -x1.5")
+for pass in "${passes[@]}"; do
+    read -r scale screen suffix <<<"$pass"
+    for shooter in "${shooters[@]}"; do
+        echo "== $shooter at $scale"
+        QT_SCALE_FACTOR=$scale OKRAN_SCREENSHOT_SUFFIX=$suffix \
+            timeout 300 xvfb-run -a -s "-screen 0 ${screen}x24 -dpi 96" "$shooter"
+    done
 done
 ls -1 "$out"

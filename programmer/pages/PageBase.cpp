@@ -4,14 +4,24 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSet>
 #include <QSignalBlocker>
 #include <QStyle>
 
+#include <algorithm>
+
 namespace okran {
 
 namespace {
+
+// A key table never shrinks below this many rows (its header included) before the page starts
+// to scroll.
+constexpr int kRowsAtLeast = 6;
+// Between the table and the columns beside it, and around them.
+constexpr int kColumnGap = 12;
+constexpr int kPageMargin = 6;
 
 QString qtext(const std::string& text) {
     return QString::fromStdString(text);
@@ -39,8 +49,16 @@ QString outsideMark(const PageField& field, int languageFlag) {
 
 } // namespace
 
-PageBase::PageBase(int number, QWidget* parent) : ControllerPage(parent) {
+PageBase::PageBase(int number, QWidget* parent) : ControllerPage(parent), body_(new QWidget) {
     setObjectName(QStringLiteral("TabSheet%1").arg(number));
+    auto* scroller = new QScrollArea(this);
+    scroller->setObjectName(QStringLiteral("PageScroller"));
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setWidgetResizable(true);
+    scroller->setWidget(body_);
+    auto* whole = new QVBoxLayout(this);
+    whole->setContentsMargins(0, 0, 0, 0);
+    whole->addWidget(scroller);
 }
 
 QLabel* PageBase::addLabel(const QString& name) {
@@ -62,7 +80,12 @@ QGroupBox* PageBase::addGroupBox(const QString& name) {
 }
 
 StringGrid* PageBase::addGrid(const QString& name, const std::vector<int>& widths) {
-    return add(new StringGrid(name, widths, this));
+    auto* grid = new StringGrid(name, widths, this);
+    // The table takes the height the page has; on a small page it keeps a few rows in sight
+    // (and room for a horizontal scroll bar) and the page scrolls instead.
+    grid->setMinimumHeight(grid->sizeForRows(kRowsAtLeast).height() +
+                           grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, grid));
+    return add(grid);
 }
 
 MaskEdit* PageBase::addMaskEdit(const QString& name, int positions) {
@@ -129,12 +152,78 @@ QVBoxLayout* PageBase::stacked(QWidget* top, QWidget* below) {
 }
 
 void PageBase::layOutBeside(QLayout* main, QLayout* side) {
-    auto* page = new QHBoxLayout(this);
-    page->setContentsMargins(6, 6, 6, 6);
+    auto* page = new QHBoxLayout(body_);
+    page->setContentsMargins(kPageMargin, kPageMargin, kPageMargin, kPageMargin);
     page->addLayout(main);
-    page->addSpacing(12);
+    page->addSpacing(kColumnGap);
     page->addLayout(side);
     page->addStretch(1);
+}
+
+void PageBase::layOutTable(StringGrid* table, QWidget* options, QBoxLayout* side) {
+    auto* main = new QVBoxLayout;
+    main->addWidget(table, 1, Qt::AlignLeft);
+    main->addWidget(options, 0, Qt::AlignLeft);
+    auto* beside = new QVBoxLayout;
+    beside->addStretch(1);
+    auto* page = new QHBoxLayout(body_);
+    page->setContentsMargins(kPageMargin, kPageMargin, kPageMargin, kPageMargin);
+    page->addLayout(main);
+    page->addSpacing(kColumnGap);
+    page->addLayout(side);
+    page->addSpacing(kColumnGap);
+    page->addLayout(beside);
+    page->addStretch(1);
+    movable_ = {table, options, main, side, beside};
+}
+
+void PageBase::arrangeOptions() {
+    QWidget* options = movable_.options;
+    // A page out of sight has no sizes to go by: it is arranged once it shows.
+    if (!options || options->isHidden() || !isVisible()) return;
+    // The sizes of the controls as they are now shown, not as they were last laid out.
+    for (QLayout* layout : body_->findChildren<QLayout*>())
+        layout->invalidate();
+
+    // The room each place needs, from the sizes of the parts.
+    int sideWidth = 0;
+    int sideHeight = 0;
+    for (int i = 0; i < movable_.side->count(); ++i) {
+        QLayoutItem* item = movable_.side->itemAt(i);
+        if (item->widget() == options) continue;
+        sideWidth = std::max(sideWidth, item->minimumSize().width());
+        sideHeight += item->sizeHint().height() + (item->isEmpty() ? 0 : movable_.side->spacing());
+    }
+    const QSize wanted = options->sizeHint();
+    const int tableWidth = movable_.table->minimumWidth() + 2 * kPageMargin + kColumnGap;
+    const bool besideFits = width() >= tableWidth + sideWidth + kColumnGap + wanted.width();
+    const bool underSideFits = width() >= tableWidth + std::max(sideWidth, wanted.width()) &&
+                               height() >= 2 * kPageMargin + sideHeight + wanted.height();
+
+    QBoxLayout* place = besideFits      ? movable_.beside
+                        : underSideFits ? movable_.side
+                                        : movable_.under;
+    if (place->indexOf(options) >= 0) return;
+    for (QBoxLayout* layout : {movable_.under, movable_.side, movable_.beside})
+        layout->removeWidget(options);
+    if (place == movable_.under) {
+        place->addWidget(options, 0, Qt::AlignLeft);
+    } else {
+        // Before the stretch that closes the column.
+        place->insertWidget(place->count() - 1, options, 0, Qt::AlignLeft);
+    }
+    body_->layout()->activate();
+}
+
+void PageBase::resizeEvent(QResizeEvent* event) {
+    ControllerPage::resizeEvent(event);
+    arrangeOptions();
+}
+
+void PageBase::showEvent(QShowEvent* event) {
+    ControllerPage::showEvent(event);
+    // A page filled while hidden comes back at the size it had.
+    QMetaObject::invokeMethod(this, &PageBase::arrangeOptions, Qt::QueuedConnection);
 }
 
 void PageBase::layOutKeyList(QLabel* keysCaption, StringGrid* keys, QLabel* masterCaption,
@@ -213,6 +302,9 @@ void PageBase::showView(const PageView& view, int languageFlag) {
     for (auto it = controls_.cbegin(); it != controls_.cend(); ++it)
         it.value()->setHidden(!named.contains(it.key()));
     focus_ = qtext(view.focusControl);
+    // The captions of the language and the controls of the type change the room needed, once
+    // they are laid out.
+    QMetaObject::invokeMethod(this, &PageBase::arrangeOptions, Qt::QueuedConnection);
 }
 
 } // namespace okran

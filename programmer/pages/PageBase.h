@@ -2,7 +2,8 @@
 // What every controller page shares: its controls registered by name, and the filling of
 // them from a page view. A page names its controls and lays them out; which of them a type
 // shows, their texts, states and captions come from the view alone. A control of the page
-// that the view does not name is hidden.
+// that the view does not name is hidden. The controls sit on the page's body, in a scroll area:
+// a page given less room than its fields need scrolls instead of cutting them off.
 
 #include "ControllerPage.h"
 #include "EditControls.h"
@@ -40,6 +41,9 @@ public:
     }
 
 protected:
+    // Where the page lays out its controls.
+    QWidget* body() const { return body_; }
+
     template <class T> T* add(T* widget) {
         controls_.insert(widget->objectName(), widget);
         return widget;
@@ -63,13 +67,32 @@ protected:
     static QVBoxLayout* stacked(QWidget* top, QWidget* below);
     // The page: `main` on the left, `side` beside it, the room left over on the right.
     void layOutBeside(QLayout* main, QLayout* side);
+    // The page: `table` with `options` under it and `side` (a column that ends in a stretch)
+    // beside it. A page with the room moves the options into a column of their own right of
+    // `side`, or else under the controls of `side`, so the table takes the page's whole height.
+    void layOutTable(StringGrid* table, QWidget* options, QBoxLayout* side);
     // A key list page: the keys under their caption; the master key and the guard keys beside.
     void layOutKeyList(QLabel* keysCaption, StringGrid* keys, QLabel* masterCaption,
                        QWidget* master, QLabel* guardCaption, StringGrid* guard);
     // The check boxes one under the other in their group.
     static void stackInGroup(QGroupBox* group, const std::vector<QWidget*>& boxes);
 
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
 private:
+    // Puts the options of layOutTable where the page has the room for them: beside the side
+    // column, under it, else under the table.
+    void arrangeOptions();
+
+    QWidget* body_;
+    struct MovableOptions {
+        StringGrid* table = nullptr;
+        QWidget* options = nullptr;
+        QBoxLayout* under = nullptr;  // the table's column
+        QBoxLayout* side = nullptr;   // the column beside the table
+        QBoxLayout* beside = nullptr; // a column right of the side column
+    } movable_;
     QHash<QString, QWidget*> controls_;
     // The caption of each spin edit as it reads without the mark of a value outside the bounds,
     // put back once the user moves the spin edit.

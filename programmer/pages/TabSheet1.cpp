@@ -41,8 +41,8 @@ TabSheet1::TabSheet1(QWidget* parent) : PageBase(1, parent) {
 
     stackInGroup(GroupBox3, {CB2, CB3, CB4, CB5, CB6, CB7, CB8});
 
-    // The apartments over the configuration; the fields, the type-9 settings and the system
-    // keys beside them.
+    // The apartments over the configuration (beside them on a wide page); the fields, the
+    // type-9 settings and the system keys beside them.
     auto* side = fieldColumn({{Label1, MaskEdit1},
                               {Label25, MaskEdit2},
                               {Label3, MaskEdit3},
@@ -52,7 +52,7 @@ TabSheet1::TabSheet1(QWidget* parent) : PageBase(1, parent) {
     side->addWidget(Label31);
     side->addWidget(StringGrid1);
     side->addStretch(1);
-    layOutBeside(stacked(SGrid1, GroupBox3), side);
+    layOutTable(SGrid1, GroupBox3, side);
 }
 
 } // namespace okran

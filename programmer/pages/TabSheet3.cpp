@@ -47,7 +47,7 @@ TabSheet3::TabSheet3(QWidget* parent) : PageBase(3, parent) {
     bottom->addWidget(Label29, 0, Qt::AlignTop);
     bottom->addStretch(1);
 
-    auto* page = new QVBoxLayout(this);
+    auto* page = new QVBoxLayout(body());
     page->setContentsMargins(6, 6, 6, 6);
     page->addWidget(SGrid5, 1);
     page->addLayout(bottom);

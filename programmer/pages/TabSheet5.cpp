@@ -24,10 +24,11 @@ TabSheet5::TabSheet5(QWidget* parent) : PageBase(5, parent) {
     CheckBox16 = addCheckBox(QStringLiteral("CheckBox16"));
     stackInGroup(GroupBox5, {CheckBox9, CheckBox11, CheckBox13, CheckBox15, CheckBox16});
 
-    // The apartments over the configuration; the passwords and the common code beside them.
+    // The apartments over the configuration (beside them on a wide page); the passwords and
+    // the common code beside them.
     auto* side = fieldColumn({{Label12, MaskEdit8}, {Label13, MaskEdit9}, {Label15, MaskEdit10}});
     side->addStretch(1);
-    layOutBeside(stacked(SGrid6, GroupBox5), side);
+    layOutTable(SGrid6, GroupBox5, side);
 }
 
 } // namespace okran

@@ -24,10 +24,11 @@ TabSheet6::TabSheet6(QWidget* parent) : PageBase(6, parent) {
     CheckBox5 = addCheckBox(QStringLiteral("CheckBox5"));
     stackInGroup(GroupBox6, {CheckBox1, CheckBox2, CheckBox3, CheckBox4, CheckBox5});
 
-    // The apartments over the configuration; the passwords and the common code beside them.
+    // The apartments over the configuration (beside them on a wide page); the passwords and
+    // the common code beside them.
     auto* side = fieldColumn({{Label16, MaskEdit11}, {Label17, MaskEdit12}, {Label18, MaskEdit13}});
     side->addStretch(1);
-    layOutBeside(stacked(StringGrid2, GroupBox6), side);
+    layOutTable(StringGrid2, GroupBox6, side);
 }
 
 } // namespace okran

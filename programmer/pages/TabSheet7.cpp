@@ -72,7 +72,7 @@ TabSheet7::TabSheet7(QWidget* parent) : PageBase(7, parent) {
     bottom->addLayout(settings);
     bottom->addStretch(1);
 
-    auto* page = new QVBoxLayout(this);
+    auto* page = new QVBoxLayout(body());
     page->setContentsMargins(6, 6, 6, 6);
     page->addLayout(top, 1);
     page->addLayout(bottom);

@@ -27,7 +27,7 @@ TabSheet8::TabSheet8(QWidget* parent) : PageBase(8, parent) {
     auto* master = fieldColumn({{Label26, Edit4}});
     master->addStretch(1);
 
-    auto* page = new QHBoxLayout(this);
+    auto* page = new QHBoxLayout(body());
     page->setContentsMargins(6, 6, 6, 6);
     page->addLayout(stacked(SGrid11, Label28));
     page->addSpacing(12);

@@ -1,5 +1,6 @@
 // Shows the merge window in each of its states, in both languages, and saves a PNG of each
-// into $OKRAN_SCREENSHOT_DIR.
+// into $OKRAN_SCREENSHOT_DIR, the names ending in $OKRAN_SCREENSHOT_SUFFIX; the merged state also
+// at the size of the screen (as maximised) and at the window's smallest.
 #include "MergeFixtures.h"
 #include "MergeWindow.h"
 #include "ScriptedPrompts.h"
@@ -8,6 +9,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -54,6 +56,14 @@ const State kStates[] = {
 
 const char* const kLanguages[] = {"ru", "en"};
 
+// Resizes the shown window and waits (at most two seconds) for the window system to follow.
+void resizeTo(QWidget& window, const QSize& size) {
+    window.resize(size);
+    if (!QTest::qWaitFor([&] { return window.size() == size; }, 2000))
+        std::fprintf(stderr, "the window stayed at %dx%d\n", window.width(), window.height());
+    QTest::qWait(50);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -63,7 +73,15 @@ int main(int argc, char** argv) {
     QTemporaryDir dir;
     if (!dir.isValid()) return 1;
 
+    const QString suffix = qEnvironmentVariable("OKRAN_SCREENSHOT_SUFFIX");
     int failures = 0;
+    const auto save = [&](QWidget& window, const QString& name) {
+        const QString file = QStringLiteral("%1/%2%3.png").arg(out, name, suffix);
+        if (!window.grab().save(file)) {
+            std::fprintf(stderr, "cannot save %s\n", qPrintable(file));
+            ++failures;
+        }
+    };
     for (int language = 0; language < 2; ++language) {
         for (const State& state : kStates) {
             okran::ScriptedPrompts prompts;
@@ -73,13 +91,17 @@ int main(int argc, char** argv) {
             if (!QTest::qWaitForWindowExposed(&window)) return 1;
             state.enter(window, prompts, dir);
             QTest::qWait(100);
-            const QString file = QStringLiteral("%1/merge_%2_%3.png")
-                                     .arg(out, QString::fromLatin1(state.name),
+            const QString name = QStringLiteral("merge_%1_%2")
+                                     .arg(QString::fromLatin1(state.name),
                                           QString::fromLatin1(kLanguages[language]));
-            if (!window.grab().save(file)) {
-                std::fprintf(stderr, "cannot save %s\n", qPrintable(file));
-                ++failures;
-            }
+            save(window, name);
+            if (QLatin1String(state.name) != QLatin1String("merged")) continue;
+            const QSize normal = window.size();
+            resizeTo(window, window.screen()->availableGeometry().size());
+            save(window, name + QStringLiteral("_maximised"));
+            resizeTo(window, window.minimumSizeHint().expandedTo(window.minimumSize()));
+            save(window, name + QStringLiteral("_smallest"));
+            resizeTo(window, normal);
         }
     }
     return failures == 0 ? 0 : 1;

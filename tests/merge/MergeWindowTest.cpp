@@ -159,6 +159,7 @@ private slots:
 
     void init() {
         QFile::remove(okran::settingsFilePath(QStringLiteral("join_lang.ini")));
+        QFile::remove(okran::settingsFilePath(QStringLiteral("okran_combine.ini")));
         startWindow();
     }
 
@@ -186,7 +187,52 @@ private slots:
         QCOMPARE(window_->ComboBox4->currentIndex(), 1);
         QCOMPARE(window_->statusText(), kEnglishStatus);
         QCOMPARE(window_->ComboBox1->itemText(9), QStringLiteral("ZEB52S_ZEB52S-6"));
-        QVERIFY(!(window_->windowFlags() & Qt::WindowMaximizeButtonHint));
+    }
+
+    // A larger window widens the blocks and their type lists and the offers; the counts keep
+    // their size. Closed, the window comes back at that size and place, and maximised when it
+    // was.
+    void growsAndComesBackAsItWasClosed() {
+        mergeDistinct(3, 4);
+        const QList<QWidget*> lists = {window_->ComboBox1, window_->ComboBox2, window_->ComboBox3};
+        const QList<QWidget*> counts = {window_->Edit1, window_->Edit3, window_->Edit2};
+        QList<int> listWidths, countWidths;
+        for (QWidget* list : lists)
+            listWidths << list->width();
+        for (QWidget* count : counts)
+            countWidths << count->width();
+        // Nearly as wide as the test's screen (800 by 600), frame and all.
+        QVERIFY(window_->width() <= 700);
+        const QRect area(10, 20, 780, window_->height() + 100);
+        window_->setGeometry(area);
+        QTRY_COMPARE(window_->geometry(), area);
+        for (int i = 0; i < lists.size(); ++i)
+            QVERIFY2(lists[i]->width() > listWidths[i], qPrintable(lists[i]->objectName()));
+        for (int i = 0; i < counts.size(); ++i)
+            QCOMPARE(counts[i]->width(), countWidths[i]);
+        QVERIFY(window_->close());
+
+        startWindow();
+        QCOMPARE(window_->geometry(), area);
+        window_->showMaximized();
+        QTRY_VERIFY(window_->isMaximized());
+        QVERIFY(window_->close());
+        startWindow();
+        QTRY_VERIFY(window_->isMaximized());
+        window_->showNormal();
+        QTRY_COMPARE(window_->geometry(), area);
+    }
+
+    // Kept at a place no screen has any longer, the window opens where it opens the first time.
+    void aPlaceOffTheScreensIsIgnored() {
+        const QPoint first = window_->pos();
+        {
+            QSettings settings(okran::settingsFilePath(QStringLiteral("okran_combine.ini")),
+                               QSettings::IniFormat);
+            settings.setValue(QStringLiteral("window/geometry"), QRect(9000, 9000, 700, 400));
+        }
+        startWindow();
+        QCOMPARE(window_->pos(), first);
     }
 
     void totalsAndOffers_data() {

@@ -28,8 +28,10 @@ bool textClipped(const QWidget* widget) {
 
 } // namespace
 
-QStringList clippedControls(const QWidget* page) {
-    QStringList clipped;
+namespace {
+
+QStringList clipped(const QWidget* page, bool withinPage) {
+    QStringList names;
     const QRect area = page->rect();
     for (const QWidget* widget : page->findChildren<QWidget*>()) {
         // Qt's own parts (a spin box's line edit) go with their control.
@@ -37,9 +39,20 @@ QStringList clippedControls(const QWidget* page) {
         if (name.isEmpty() || name.startsWith(QLatin1String("qt_")) || !widget->isVisibleTo(page))
             continue;
         const QRect shown(widget->mapTo(page, QPoint(0, 0)), widget->size());
-        if (textClipped(widget) || !area.contains(shown)) clipped << widget->objectName();
+        if (textClipped(widget) || (withinPage && !area.contains(shown)))
+            names << widget->objectName();
     }
-    return clipped;
+    return names;
+}
+
+} // namespace
+
+QStringList clippedControls(const QWidget* page) {
+    return clipped(page, true);
+}
+
+QStringList clippedTexts(const QWidget* page) {
+    return clipped(page, false);
 }
 
 } // namespace okran

@@ -10,5 +10,7 @@ class QWidget;
 namespace okran {
 
 QStringList clippedControls(const QWidget* page);
+// The same for a page that scrolls: only the controls too small for their text, wherever they are.
+QStringList clippedTexts(const QWidget* page);
 
 } // namespace okran

@@ -1,5 +1,6 @@
 // Shows each page filled from a fixture model of every type, in both languages, at the size
-// of the window's page control, and saves a PNG of each into $OKRAN_SCREENSHOT_DIR.
+// of the window's page control, and saves a PNG of each into $OKRAN_SCREENSHOT_DIR, the names
+// ending in $OKRAN_SCREENSHOT_SUFFIX.
 #include "ControllerPage.h"
 #include "PageFit.h"
 #include "PageFixtures.h"
@@ -17,6 +18,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const QString dir = qEnvironmentVariable("OKRAN_SCREENSHOT_DIR", QStringLiteral("."));
     QDir().mkpath(dir);
+    const QString suffix = qEnvironmentVariable("OKRAN_SCREENSHOT_SUFFIX");
 
     int failures = 0;
     for (const PageFixture& fixture : pageFixtures()) {
@@ -37,9 +39,9 @@ int main(int argc, char** argv) {
                 ++failures;
             }
             const QString file =
-                QStringLiteral("%1/page-%2-%3.png")
+                QStringLiteral("%1/page-%2-%3%4.png")
                     .arg(dir, QString::fromLatin1(fixture.name),
-                         language == 0 ? QStringLiteral("ru") : QStringLiteral("en"));
+                         language == 0 ? QStringLiteral("ru") : QStringLiteral("en"), suffix);
             if (!page->grab().save(file)) {
                 std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
                 ++failures;

@@ -1,6 +1,7 @@
 // The real main window with its start panel and each type's page filled from a fixture model,
 // in both languages, a language switched with data on show, and the about box: a PNG of each
-// into $OKRAN_SCREENSHOT_DIR. Exits 1 when a control of the
+// into $OKRAN_SCREENSHOT_DIR, their names ending in $OKRAN_SCREENSHOT_SUFFIX. The window also
+// at the size of the screen (as maximised) and at its smallest. Exits 1 when a control of the
 // window's frame or of a page does not show its whole text.
 #include "AboutBox.h"
 #include "ControllerPage.h"
@@ -16,12 +17,15 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPixmap>
+#include <QScreen>
 #include <QStackedWidget>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QToolBar>
 
@@ -65,11 +69,11 @@ const char* languageName(int language) {
 
 class Camera {
 public:
-    explicit Camera(QString dir) : dir_(std::move(dir)) {}
+    Camera(QString dir, QString suffix) : dir_(std::move(dir)), suffix_(std::move(suffix)) {}
 
     void take(QWidget* widget, const QString& name) {
         QApplication::processEvents();
-        const QString file = QStringLiteral("%1/%2.png").arg(dir_, name);
+        const QString file = QStringLiteral("%1/%2%3.png").arg(dir_, name, suffix_);
         if (!widget->grab().save(file)) fail(QStringLiteral("cannot write ") + file);
     }
     void fail(const QString& what) {
@@ -81,12 +85,37 @@ public:
         clipped.removeAll(QStringLiteral("Edit1")); // one pixel wide: a focus target, no text
         if (!clipped.isEmpty()) fail(name + QStringLiteral(" clipped: ") + clipped.join(' '));
     }
+    // A page that scrolls: its controls' texts, wherever the controls are.
+    void checkTexts(const QWidget* page, const QString& name) {
+        const QStringList clipped = clippedTexts(page);
+        if (!clipped.isEmpty()) fail(name + QStringLiteral(" clipped: ") + clipped.join(' '));
+    }
 
     int failures = 0;
 
 private:
     QString dir_;
+    QString suffix_;
 };
+
+// Resizes the shown window and waits (at most two seconds) until the window system has
+// followed and the page has been laid out again.
+void resizeTo(QWidget& window, const QRect& area) {
+    window.setGeometry(area);
+    QElapsedTimer waited;
+    waited.start();
+    while (window.size() != area.size() && waited.elapsed() < 2000)
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+}
+
+void showShot(TForm1& window, const Shot& shot) {
+    window.model() = fixtureModel(shot.type);
+    window.selectType(shot.type);
+    window.ds1995Form = shot.ds1995Form;
+    window.showPage(window.pageOfSelectedType());
+}
 
 } // namespace
 
@@ -94,7 +123,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const QString dir = qEnvironmentVariable("OKRAN_SCREENSHOT_DIR", QStringLiteral("."));
     QDir().mkpath(dir);
-    Camera camera(dir);
+    Camera camera(dir, qEnvironmentVariable("OKRAN_SCREENSHOT_SUFFIX"));
 
     SilentPrompts prompts;
     TForm1 window(prompts, DiscoveryResult{DiscoveryStatus::Found, "/dev/null"});
@@ -125,10 +154,7 @@ int main(int argc, char** argv) {
         camera.check(window.StartPanel1, QStringLiteral("start panel"));
 
         for (const Shot& shot : kShots) {
-            window.model() = fixtureModel(shot.type);
-            window.selectType(shot.type);
-            window.ds1995Form = shot.ds1995Form;
-            window.showPage(window.pageOfSelectedType());
+            showShot(window, shot);
             const QString name =
                 QStringLiteral("kx21-%1-%2").arg(languageName(language), shot.name);
             camera.take(&window, name);
@@ -144,6 +170,32 @@ int main(int argc, char** argv) {
                                   .arg(languageName(language), QLatin1String(menuName)));
             menu->hide();
         }
+
+        // The whole screen (a maximised window, without a window manager to maximise it):
+        // the apartments with their options beside them, and the two widest tables; then the
+        // smallest window, scrolled to its top left.
+        const QRect normal = window.geometry();
+        resizeTo(window, window.screen()->availableGeometry());
+        for (const Shot& shot : {kShots[2], kShots[4], kShots[8]}) {
+            showShot(window, shot);
+            QApplication::processEvents();
+            const QString name =
+                QStringLiteral("kx21-%1-%2-maximised").arg(languageName(language), shot.name);
+            camera.take(&window, name);
+            camera.check(window.activePage(), name);
+        }
+        resizeTo(window, QRect(normal.topLeft(), window.minimumSize()));
+        for (const Shot& shot : {kShots[2], kShots[8]}) {
+            showShot(window, shot);
+            QApplication::processEvents();
+            const QString name =
+                QStringLiteral("kx21-%1-%2-smallest").arg(languageName(language), shot.name);
+            camera.take(&window, name);
+            camera.checkTexts(window.activePage(), name);
+            camera.check(window.ToolBar1, name + QStringLiteral(" tool bar"));
+            camera.check(window.StatusBar1, name + QStringLiteral(" status bar"));
+        }
+        resizeTo(window, normal);
 
         TAboutBox about(language, &window);
         about.show();

@@ -73,6 +73,22 @@ private slots:
         QCOMPARE(w->findChild<QLabel*>(QStringLiteral("StatusText"))->toolTip(), message);
     }
 
+    // A long file name is cut in its middle instead of setting the window's smallest width; the
+    // tooltip holds the whole of it.
+    void aLongFileNameDoesNotWidenTheWindow() {
+        Window w;
+        const QString name = QString(300, QLatin1Char('n')) + QStringLiteral(".okr");
+        w->HasFileName = true;
+        w->CurrentFileName = QStringLiteral("/home/user/") + name;
+        w->showStatusFields();
+        QCoreApplication::processEvents();
+        QVERIFY(w->minimumSizeHint().width() <= w->minimumSize().width());
+        const auto* file = w->StatusBar1->findChild<QLabel*>(QStringLiteral("StatusFile"));
+        QVERIFY(file->text().contains(QChar(0x2026)));
+        QVERIFY(file->text().endsWith(QStringLiteral(".okr")));
+        QCOMPARE(file->toolTip(), name);
+    }
+
     void read_data() {
         QTest::addColumn<int>("language");
         QTest::addColumn<QString>("fields");
