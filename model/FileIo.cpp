@@ -142,8 +142,7 @@ int writeTempBeside(const std::string& path, const std::uint8_t* data, std::size
 // neither do that nor link, and gets a look before the rename.
 int renameNoReplace(const std::string& from, const std::string& to) {
 #ifdef RENAME_NOREPLACE
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
-        return 0;
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
     if (errno != EINVAL && errno != ENOSYS) return errno;
 #endif
     if (::link(from.c_str(), to.c_str()) == 0) {

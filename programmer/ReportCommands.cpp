@@ -60,8 +60,10 @@ QString reportName(int number) {
     const QString name = QString::fromLatin1(kReportFileName);
     if (number == 1) return name;
     const QFileInfo parts(name);
-    return QStringLiteral("%1 (%2).%3").arg(parts.completeBaseName()).arg(number).arg(
-        parts.suffix());
+    return QStringLiteral("%1 (%2).%3")
+        .arg(parts.completeBaseName())
+        .arg(number)
+        .arg(parts.suffix());
 }
 
 bool nameTaken(const std::string& path) {
@@ -76,8 +78,8 @@ QString writeReportIn(const QString& folder, const std::string& text, std::strin
     for (int number = 1; number <= kMostReports; ++number) {
         const QString path = folder + QLatin1Char('/') + reportName(number);
         const std::string local = localFileName(path).toStdString();
-        error = writeNewFile(local, reinterpret_cast<const std::uint8_t*>(text.data()),
-                             text.size());
+        error =
+            writeNewFile(local, reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
         if (error.empty()) return path;
         if (!nameTaken(local)) break; // the folder refuses the file, whatever its name
     }

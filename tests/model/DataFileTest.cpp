@@ -263,8 +263,7 @@ TEST(FileIo, NewFileIsWrittenWholeAndNeverOverWhatIsThere) {
     fs::create_symlink("gone.txt", dir.file("dangling.txt"));
     fs::create_directory(dir.file("folder.txt"));
     for (const char* name : {"new.txt", "file.txt", "dangling.txt", "folder.txt"})
-        EXPECT_EQ(writeNewFile(dir.file(name), Bytes{9}.data(), 1), std::strerror(EEXIST))
-            << name;
+        EXPECT_EQ(writeNewFile(dir.file(name), Bytes{9}.data(), 1), std::strerror(EEXIST)) << name;
     EXPECT_EQ(readFileStart(dir.file("new.txt"), 4).bytes, (Bytes{1, 2}));
     EXPECT_EQ(readFileStart(dir.file("file.txt"), 4).bytes, (Bytes{7}));
     EXPECT_FALSE(fs::exists(dir.file("gone.txt")));

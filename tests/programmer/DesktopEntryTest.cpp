@@ -58,8 +58,7 @@ private slots:
         if (withFile) {
             ControllerModel model = test::newModel(3);
             setTypeName(model, typeListText(3));
-            QVERIFY(writeFileReplacing(QFile::encodeName(file).toStdString(),
-                                       encodeDataFile(model))
+            QVERIFY(writeFileReplacing(QFile::encodeName(file).toStdString(), encodeDataFile(model))
                         .empty());
         }
         const QStringList arguments = execArguments(file);

@@ -43,9 +43,9 @@ QString readText(const QString& path) {
 }
 
 void writeText(const QString& path, const QByteArray& text) {
-    QVERIFY(writeFileReplacing(QFile::encodeName(path).toStdString(),
-                               Bytes(text.begin(), text.end()))
-                .empty());
+    QVERIFY(
+        writeFileReplacing(QFile::encodeName(path).toStdString(), Bytes(text.begin(), text.end()))
+            .empty());
 }
 
 // The expected report of the fixture's record shown as `fixture` ("type4") in `language`.
@@ -59,9 +59,8 @@ bool hasCyrillic(const QString& text) {
 }
 
 QStringList entries(const QString& folder) {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden |
-                                      QDir::NoDotAndDotDot,
-                                  QDir::Name);
+    return QDir(folder).entryList(
+        QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 QString documentsFolder() {
@@ -141,8 +140,8 @@ private slots:
         QCOMPARE(hasCyrillic(preview.caption + preview.document->toPlainText()), language == 0);
         QCOMPARE(entries(dir_->path()), QStringList{"data.okr"});
         QVERIFY(opened_.isEmpty());
-        QCOMPARE(window->MFile_Print->text(), language == 0 ? QStringLiteral("&Печать…")
-                                                            : QStringLiteral("&Print…"));
+        QCOMPARE(window->MFile_Print->text(),
+                 language == 0 ? QStringLiteral("&Печать…") : QStringLiteral("&Print…"));
     }
 
     // File > Print… with the mouse does the same, also before any data are shown: the
@@ -266,13 +265,14 @@ private slots:
         const QString expected = expectedReport(QStringLiteral("type4"), 0);
         writeText(path(QStringLiteral("report.txt")), "older");
         QVERIFY(QDir(dir_->path()).mkdir(QStringLiteral("report (2).txt")));
-        QCOMPARE(::mkfifo(QFile::encodeName(path(QStringLiteral("report (3).txt"))).constData(),
-                          0600),
-                 0);
-        QVERIFY(QFile::link(path(QStringLiteral("nowhere")), path(QStringLiteral("report (4).txt"))));
+        QCOMPARE(
+            ::mkfifo(QFile::encodeName(path(QStringLiteral("report (3).txt"))).constData(), 0600),
+            0);
+        QVERIFY(
+            QFile::link(path(QStringLiteral("nowhere")), path(QStringLiteral("report (4).txt"))));
 
-        for (const QString& name : {QStringLiteral("report (5).txt"),
-                                    QStringLiteral("report (6).txt")}) {
+        for (const QString& name :
+             {QStringLiteral("report (5).txt"), QStringLiteral("report (6).txt")}) {
             opened_.clear();
             test::clickMenuItem(window->MFile, window->N4);
             QCOMPARE(opened_, QStringList{path(name)});

@@ -127,9 +127,9 @@ private slots:
                     taken.insert(letter);
                 }
             }
-            for (QAction* opensDialog : {w->MFile_Open, w->MFile_Print, w->MFile_SaveReport,
-                                         w->MFile_RestoreBackup, w->MFile_ExportCsv,
-                                         w->MFile_ImportCsv})
+            for (QAction* opensDialog :
+                 {w->MFile_Open, w->MFile_Print, w->MFile_SaveReport, w->MFile_RestoreBackup,
+                  w->MFile_ExportCsv, w->MFile_ImportCsv})
                 QVERIFY(opensDialog->text().endsWith(QChar(0x2026)));
             QVERIFY(w->N3->text().endsWith(language == 0 ? QStringLiteral("...")
                                                          : QStringLiteral("…")));
@@ -140,11 +140,9 @@ private slots:
     // model holds) and its command runs; typing afterwards starts a key afresh.
     void shortcutInAKeyCellAbandonsTheKeyHalfTyped() {
         const std::pair<const char*, QKeyCombination> shortcuts[] = {
-            {"Save", Qt::CTRL | Qt::Key_S},
-            {"Save As", Qt::CTRL | Qt::SHIFT | Qt::Key_S},
+            {"Save", Qt::CTRL | Qt::Key_S}, {"Save As", Qt::CTRL | Qt::SHIFT | Qt::Key_S},
             {"New", Qt::CTRL | Qt::Key_N}, // the question whether to save is cancelled
-            {"Open", Qt::CTRL | Qt::Key_O},
-            {"Print", Qt::CTRL | Qt::Key_P},
+            {"Open", Qt::CTRL | Qt::Key_O}, {"Print", Qt::CTRL | Qt::Key_P},
         };
         for (const auto& [name, keys] : shortcuts) {
             Window w;
@@ -161,9 +159,9 @@ private slots:
             QCOMPARE(grid->cell(3, 1), QStringLiteral("D4E5"));
 
             press(w, keys);
-            QVERIFY2(w.prompts.dialogs.size() + w.prompts.shown.size() + w.prompts.previews.size() ==
-                         1,
-                     name);
+            QVERIFY2(
+                w.prompts.dialogs.size() + w.prompts.shown.size() + w.prompts.previews.size() == 1,
+                name);
             QCOMPARE(grid->cell(3, 1), QStringLiteral("FF FF FF"));
             QVERIFY2(w->model() == oneKey, name);
 
