@@ -42,9 +42,10 @@ int widestLine(const QString& text) {
     return widest;
 }
 
-// Tab stops and wrapping for `font` as measured on `device` (the screen when null).
-void setTextOption(QTextDocument& document, const QFont& font, QPaintDevice* device) {
-    const QFontMetricsF metrics(font, device);
+// Tab stops and wrapping for `font`. A tab stop is measured on the screen whatever the
+// document is laid out for: the layout scales it to its device's resolution.
+void setTextOption(QTextDocument& document, const QFont& font) {
+    const QFontMetricsF metrics(font);
     QTextOption option = document.defaultTextOption();
     option.setTabStopDistance(kTabColumns * metrics.horizontalAdvance(QLatin1Char(' ')));
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -64,7 +65,7 @@ std::unique_ptr<QTextDocument> plainTextDocument(const QString& text) {
     auto document = std::make_unique<QTextDocument>();
     const QFont font = monospaceFont(kFontPoints);
     document->setDefaultFont(font);
-    setTextOption(*document, font, nullptr);
+    setTextOption(*document, font);
     document->setPlainText(text);
     return document;
 }
@@ -98,7 +99,7 @@ int printText(const QTextDocument& source, QPagedPaintDevice& device) {
     }
     document->setDefaultFont(font);
     document->documentLayout()->setPaintDevice(&device);
-    setTextOption(*document, font, &device);
+    setTextOption(*document, font);
     // The printer's margins are the page's; the document adds none of its own.
     QTextFrameFormat frame = document->rootFrame()->frameFormat();
     frame.setMargin(0);

@@ -144,15 +144,15 @@ private slots:
                  language == 0 ? QStringLiteral("&Печать…") : QStringLiteral("&Print…"));
     }
 
-    // File > Print… with the mouse does the same, also before any data are shown: the
-    // address form alone.
-    void printItemPreviewsTheAddressFormWithoutData() {
+    // File > Print… with the mouse does the same.
+    void printItemPreviewsTheReport() {
         test::storeLanguage(1);
         Window window;
+        openFixture(window, 7, QStringLiteral("data.okr"));
         test::clickMenuItem(window->MFile, window->MFile_Print);
         QCOMPARE(window.prompts.previews.size(), 1);
         QCOMPARE(window.prompts.previews.front().document->toPlainText(),
-                 readText(kFixtures + QStringLiteral("head.en.txt")));
+                 expectedReport(QStringLiteral("type7"), 1));
     }
 
     // Printed on A4, the report of a long table runs over pages and a wide one turns the page
@@ -161,7 +161,7 @@ private slots:
         QTest::addColumn<int>("type");
         QTest::addColumn<int>("orientation");
         QTest::addColumn<int>("pages");
-        QTest::newRow("type 9: the address form") << 9 << int(QPageLayout::Portrait) << 1;
+        QTest::newRow("type 2: 134 rows of 5 keys") << 2 << int(QPageLayout::Portrait) << 3;
         QTest::newRow("type 0: 100 apartments") << 0 << int(QPageLayout::Landscape) << 3;
         QTest::newRow("type 4: 200 apartments") << 4 << int(QPageLayout::Landscape) << 5;
         QTest::newRow("type 7: 536 keys") << 7 << int(QPageLayout::Portrait) << 10;
