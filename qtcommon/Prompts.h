@@ -51,8 +51,12 @@ public:
     virtual FileChoice openFile(const FileDialog& dialog) = 0;
     virtual FileChoice saveFile(const FileDialog& dialog) = 0;
     // The print preview of `document` (PrintedText.h), titled `caption`, from which the user
-    // prints it or saves it as PDF; returns when the preview is closed.
-    virtual void previewPrint(const QString& caption, const QTextDocument& document) = 0;
+    // prints it or saves it as PDF; returns when the preview is closed. Prompts that show no
+    // window show none.
+    virtual void previewPrint(const QString& caption, const QTextDocument& document) {
+        Q_UNUSED(caption);
+        Q_UNUSED(document);
+    }
 
     void message(const QString& caption, const QString& text, Icon icon) {
         ask(caption, text, icon, Buttons::Ok);
