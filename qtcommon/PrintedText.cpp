@@ -27,36 +27,36 @@ QFont monospaceFont(qreal points) {
     return font;
 }
 
-// The widest line in characters, a tab taking it to the next multiple of eight.
-int widestLine(const QString& text) {
-    int widest = 0;
+// Each tab as the blanks up to the next multiple of eight characters, as a text editor shows
+// it. On paper the columns then stand in character cells of the monospace font, wherever a
+// tab stop would round to at the printer's resolution.
+QString withTabsAsBlanks(const QString& text) {
+    QString out;
+    out.reserve(text.size() * 2);
     int column = 0;
     for (const QChar c : text) {
-        if (c == QLatin1Char('\n')) {
-            column = 0;
-            continue;
+        if (c == QLatin1Char('\t')) {
+            const int blanks = kTabColumns - column % kTabColumns;
+            out += QString(blanks, QLatin1Char(' '));
+            column += blanks;
+        } else {
+            out += c;
+            column = c == QLatin1Char('\n') ? 0 : column + 1;
         }
-        column = c == QLatin1Char('\t') ? (column / kTabColumns + 1) * kTabColumns : column + 1;
-        widest = std::max(widest, column);
     }
-    return widest;
+    return out;
 }
 
-// Tab stops and wrapping for `font`. A tab stop is measured on the screen whatever the
-// document is laid out for: the layout scales it to its device's resolution.
-void setTextOption(QTextDocument& document, const QFont& font) {
-    const QFontMetricsF metrics(font);
-    QTextOption option = document.defaultTextOption();
-    option.setTabStopDistance(kTabColumns * metrics.horizontalAdvance(QLatin1Char(' ')));
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    document.setDefaultTextOption(option);
+// The widest line in characters.
+int widestLine(const QString& text) {
+    qsizetype widest = 0;
+    for (const QStringView line : QStringView(text).split(QLatin1Char('\n')))
+        widest = std::max(widest, line.size());
+    return static_cast<int>(widest);
 }
 
-// Page sizes in device pixels, from the page layout (a device need not be painted on yet).
-qreal lineWidthOn(const QPageLayout& layout, int resolution, QPageLayout::Orientation orientation) {
-    QPageLayout turned = layout;
-    turned.setOrientation(orientation);
-    return turned.paintRectPixels(resolution).width();
+qreal characterWidth(const QFont& font, const QPaintDevice* device) {
+    return QFontMetricsF(font, device).horizontalAdvance(QLatin1Char(' '));
 }
 
 } // namespace
@@ -65,50 +65,56 @@ std::unique_ptr<QTextDocument> plainTextDocument(const QString& text) {
     auto document = std::make_unique<QTextDocument>();
     const QFont font = monospaceFont(kFontPoints);
     document->setDefaultFont(font);
-    setTextOption(*document, font);
+    // On the screen, a tab stop every eight characters.
+    QTextOption option = document->defaultTextOption();
+    option.setTabStopDistance(kTabColumns * characterWidth(font, nullptr));
+    document->setDefaultTextOption(option);
     document->setPlainText(text);
     return document;
 }
 
 QPageLayout::Orientation suitedOrientation(const QTextDocument& document,
                                            const QPagedPaintDevice& device) {
-    const int resolution = device.logicalDpiX();
-    const QFontMetricsF metrics(document.defaultFont(), &device);
-    const qreal wanted =
-        widestLine(document.toPlainText()) * metrics.horizontalAdvance(QLatin1Char(' '));
-    const QPageLayout layout = device.pageLayout();
-    return wanted <= lineWidthOn(layout, resolution, QPageLayout::Portrait)
+    const qreal wanted = widestLine(withTabsAsBlanks(document.toPlainText())) *
+                         characterWidth(document.defaultFont(), &device);
+    QPageLayout portrait = device.pageLayout();
+    portrait.setOrientation(QPageLayout::Portrait);
+    return wanted <= portrait.paintRectPixels(device.logicalDpiX()).width()
                ? QPageLayout::Portrait
                : QPageLayout::Landscape;
 }
 
 int printText(const QTextDocument& source, QPagedPaintDevice& device) {
-    const std::unique_ptr<QTextDocument> document(source.clone());
-    const QString text = source.toPlainText();
     const QSizeF page(device.width(), device.height());
     if (page.isEmpty()) return 0;
+    const QString text = withTabsAsBlanks(source.toPlainText());
 
-    // The font as large as the document's own, as small as needed for the widest line.
+    // The font as large as the document's own, as small as needed for the widest line: scaled
+    // down, then a tenth of a point at a time while hinting still widens the glyphs.
     QFont font = source.defaultFont();
-    const qreal advance = QFontMetricsF(font, &device).horizontalAdvance(QLatin1Char(' '));
     const int widest = widestLine(text);
-    if (widest > 0 && advance * widest > page.width()) {
-        const qreal points = font.pointSizeF() * page.width() / (advance * widest);
-        // Rounded down to a tenth of a point: hinting may widen a glyph by a fraction.
+    const auto lineWidth = [&] { return widest * characterWidth(font, &device); };
+    if (lineWidth() > page.width()) {
+        const qreal points = font.pointSizeF() * page.width() / lineWidth();
         font.setPointSizeF(std::max(kSmallestPoints, std::floor(points * 10) / 10));
+        while (lineWidth() > page.width() && font.pointSizeF() > kSmallestPoints)
+            font.setPointSizeF(std::max(kSmallestPoints, font.pointSizeF() - 0.1));
     }
-    document->setDefaultFont(font);
-    document->documentLayout()->setPaintDevice(&device);
-    setTextOption(*document, font);
+
+    QTextDocument document;
+    document.documentLayout()->setPaintDevice(&device);
+    document.setDefaultFont(font);
+    QTextOption option = document.defaultTextOption();
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    document.setDefaultTextOption(option);
     // The printer's margins are the page's; the document adds none of its own.
-    QTextFrameFormat frame = document->rootFrame()->frameFormat();
-    frame.setMargin(0);
-    document->rootFrame()->setFrameFormat(frame);
-    document->setPageSize(page);
+    document.setDocumentMargin(0);
+    document.setPlainText(text);
+    document.setPageSize(page);
 
     QPainter painter(&device);
     if (!painter.isActive()) return 0;
-    const int pages = document->pageCount();
+    const int pages = document.pageCount();
     for (int i = 0; i < pages; ++i) {
         if (i > 0) device.newPage();
         painter.save();
@@ -116,7 +122,7 @@ int printText(const QTextDocument& source, QPagedPaintDevice& device) {
         painter.translate(0, -shown.top());
         QAbstractTextDocumentLayout::PaintContext context;
         context.clip = shown;
-        document->documentLayout()->draw(&painter, context);
+        document.documentLayout()->draw(&painter, context);
         painter.restore();
     }
     painter.end();

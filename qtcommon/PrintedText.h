@@ -21,10 +21,11 @@ std::unique_ptr<QTextDocument> plainTextDocument(const QString& text);
 QPageLayout::Orientation suitedOrientation(const QTextDocument& document,
                                            const QPagedPaintDevice& device);
 
-// Prints `document` on `device` (a printer, a PDF writer), page after page. The font shrinks,
-// down to 6 points, until the widest line fits the page; a line still wider goes on in the
-// next line rather than off the paper. Returns the pages printed, 0 when the device cannot
-// be painted on.
+// Prints the text of `document` on `device` (a printer, a PDF writer), page after page, its
+// tabs as the blanks up to the next multiple of eight characters. The font shrinks, down to
+// 6 points, until the widest line fits the page; a line still wider goes on in the next line
+// rather than off the paper. Returns the pages printed, 0 when the device cannot be painted
+// on.
 int printText(const QTextDocument& document, QPagedPaintDevice& device);
 
 } // namespace okran

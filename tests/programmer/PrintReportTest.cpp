@@ -165,6 +165,8 @@ private slots:
         QTest::newRow("type 0: 100 apartments") << 0 << int(QPageLayout::Landscape) << 3;
         QTest::newRow("type 4: 200 apartments") << 4 << int(QPageLayout::Landscape) << 5;
         QTest::newRow("type 7: 536 keys") << 7 << int(QPageLayout::Portrait) << 10;
+        QTest::newRow("type 6: 200 apartments of 12 keys, the font made smaller")
+            << 6 << int(QPageLayout::Landscape) << 4;
     }
     void printedReportFillsPages() {
         QFETCH(int, type);
