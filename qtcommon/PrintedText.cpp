@@ -120,6 +120,9 @@ int printText(const QTextDocument& source, QPagedPaintDevice& device) {
         painter.save();
         const QRectF shown(0, i * page.height(), page.width(), page.height());
         painter.translate(0, -shown.top());
+        // A line the layout moved to the next page touches this one's edge: it is not drawn
+        // into the margin as well.
+        painter.setClipRect(shown);
         QAbstractTextDocumentLayout::PaintContext context;
         context.clip = shown;
         document.documentLayout()->draw(&painter, context);
