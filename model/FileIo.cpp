@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -103,6 +104,57 @@ std::string writeInPlace(const std::string& path, const std::uint8_t* data, std:
     return "";
 }
 
+// Writes `data` to a fresh temporary file in the folder of `path` and names it in `temp`;
+// `keepModeOf`: the file whose rights it takes. Returns 0, or the errno of the failure (an
+// interrupt too), after which the caller removes `temp` when it is not empty.
+int writeTempBeside(const std::string& path, const std::uint8_t* data, std::size_t size,
+                    const struct stat* keepModeOf, std::string& temp) {
+    // A short name of its own: the final name may already be as long as the folder allows.
+    const std::string stem = folderOf(path) + ".okran-" + std::to_string(::getpid()) + "-";
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temp = stem + std::to_string(attempt);
+        // 0666 less the umask: the same rights as a file created in place.
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) {
+            temp.clear();
+            return errno;
+        }
+    }
+    if (fd < 0) {
+        temp.clear();
+        return EEXIST;
+    }
+    FileDescriptor file(fd);
+    int failure = 0;
+    // A replaced file keeps its rights: a private data file holds the controller's passwords.
+    if (keepModeOf && ::fchmod(file.get(), keepModeOf->st_mode & 07777) != 0) failure = errno;
+    if (failure == 0 && (!writeAllTo(file.get(), data, size) || ::fsync(file.get()) != 0))
+        failure = errno;
+    if (!file.close() && failure == 0) failure = errno;
+    // Asked to stop: nothing takes the name.
+    if (failure == 0 && interruptRequested()) failure = EINTR;
+    return failure;
+}
+
+// Gives `from` the name `to` unless something has that name: 0, or the errno (EEXIST when the
+// name is taken). The kernel does it in one step where the file system can; a FAT stick can
+// neither do that nor link, and gets a look before the rename.
+int renameNoReplace(const std::string& from, const std::string& to) {
+#ifdef RENAME_NOREPLACE
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS) return errno;
+#endif
+    if (::link(from.c_str(), to.c_str()) == 0) {
+        ::unlink(from.c_str());
+        return 0;
+    }
+    if (errno == EEXIST) return EEXIST;
+    struct stat existing {};
+    if (::lstat(to.c_str(), &existing) == 0) return EEXIST;
+    return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
 } // namespace
 
 bool writeAllTo(int fd, const std::uint8_t* data, std::size_t size) {
@@ -171,30 +223,26 @@ std::string writeFileReplacing(const std::string& linkOrPath, const std::uint8_t
         return "not a regular file, a character device or a FIFO; it is left as it is";
     if (exists && readOnly(path, old)) return "the file is read-only; it is left as it is";
 
-    // A short name of its own: the final name may already be as long as the folder allows.
-    const std::string stem = folderOf(path) + ".okran-" + std::to_string(::getpid()) + "-";
     std::string temp;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temp = stem + std::to_string(attempt);
-        // 0666 less the umask: the same rights as a file created in place.
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST) return systemError(errno);
-    }
-    if (fd < 0) return systemError(EEXIST);
-
-    FileDescriptor file(fd);
-    int failure = 0;
-    // A replaced file keeps its rights: a private data file holds the controller's passwords.
-    if (exists && ::fchmod(file.get(), old.st_mode & 07777) != 0) failure = errno;
-    if (failure == 0 && (!writeAllTo(file.get(), data, size) || ::fsync(file.get()) != 0))
-        failure = errno;
-    if (!file.close() && failure == 0) failure = errno;
-    // Asked to stop: the old file stays as it was.
-    if (failure == 0 && interruptRequested()) failure = EINTR;
+    int failure = writeTempBeside(path, data, size, exists ? &old : nullptr, temp);
     if (failure == 0 && ::rename(temp.c_str(), path.c_str()) != 0) failure = errno;
     if (failure != 0) {
-        ::unlink(temp.c_str());
+        if (!temp.empty()) ::unlink(temp.c_str());
+        return systemError(failure);
+    }
+    return "";
+}
+
+std::string writeNewFile(const std::string& path, const std::uint8_t* data, std::size_t size) {
+    if (path.empty() || path.back() == '/') return systemError(EISDIR);
+    surviveFileSizeLimit();
+    struct stat existing {};
+    if (::lstat(path.c_str(), &existing) == 0) return systemError(EEXIST);
+    std::string temp;
+    int failure = writeTempBeside(path, data, size, nullptr, temp);
+    if (failure == 0) failure = renameNoReplace(temp, path);
+    if (failure != 0) {
+        if (!temp.empty()) ::unlink(temp.c_str());
         return systemError(failure);
     }
     return "";

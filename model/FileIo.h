@@ -43,6 +43,10 @@ inline std::string writeFileReplacing(const std::string& path,
     return writeFileReplacing(path, bytes.data(), bytes.size());
 }
 
+// Writes `bytes` as a new file `path`, complete or not at all, and never over anything that
+// has that name (a file, a link, a folder): then it fails with the system's "File exists".
+std::string writeNewFile(const std::string& path, const std::uint8_t* data, std::size_t size);
+
 // Creates `path` afresh for writing and returns its descriptor, or -1 with errno set. A link
 // or a regular file of that name is removed first and the new file made with O_EXCL and
 // O_NOFOLLOW, so nothing planted at the name is ever written through; a directory, device,

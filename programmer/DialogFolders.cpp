@@ -19,6 +19,8 @@ QString settingsKey(DialogKind kind) {
         return QStringLiteral("folders/csv");
     case DialogKind::Backups:
         return QStringLiteral("folders/backups");
+    case DialogKind::Reports:
+        return QStringLiteral("folders/reports");
     }
     return {};
 }

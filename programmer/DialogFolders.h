@@ -11,6 +11,7 @@ enum class DialogKind {
     DataFiles, // Open, Save As
     Csv,       // Export CSV, Import CSV
     Backups,   // Restore backup
+    Reports,   // Save report as
 };
 
 // The folder a dialog of `kind` starts in: the folder of the file last chosen in one, while it

@@ -1,5 +1,5 @@
-// The file commands of the main window: New, Open, Save, Save As, the text report and the
-// filling of the individual codes.
+// The file commands of the main window: New, Open, Save, Save As and the filling of the
+// individual codes.
 #include "TForm1.h"
 
 #include "CommandStates.h"
@@ -14,16 +14,13 @@
 #include "IndividualCodes.h"
 #include "LocalFileNames.h"
 #include "PageView.h"
-#include "Report.h"
 #include "WindowMessages.h"
 
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStackedWidget>
-#include <QUrl>
 
 #include <ctime>
 #include <optional>
@@ -290,25 +287,6 @@ void TForm1::ASaveAsExecute() {
     showStatus([&](int languageFlag) {
         return statusText::saved(languageFlag, QFileInfo(CurrentFileName).fileName());
     });
-}
-
-void TForm1::N4Click() {
-    const ControllerType type = selectedType();
-    const std::string text = reportText(model_, type, type == 5 && ds1995Form, LanguageFlag);
-    // Written by its bare name, into the current folder as the system resolves it: a current
-    // folder that was removed has no path, and a path made from it would point elsewhere.
-    const std::string error = writeFileReplacing(
-        kReportFileName, reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
-    if (!error.empty()) {
-        showNotice(fileNotice(FileMessage::ReportNotWritten, error));
-        return;
-    }
-    const QString path = QDir::current().absoluteFilePath(QString::fromLatin1(kReportFileName));
-    // The editor runs on its own; whether it started is not the report's concern.
-    if (openTextFile)
-        openTextFile(path);
-    else
-        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
 void TForm1::N5Click() {

@@ -41,8 +41,8 @@ const Message* messages() {
          "The file is larger than the chip of this doorphone type ({} bytes). It was not "
          "opened.",
          "Ошибка", "Error", MessageIcon::Error},
-        {"file.report-not-written", "Не удалось создать файл report.txt: {}",
-         "Cannot create report.txt: {}", "Ошибка", "Error", MessageIcon::Error},
+        {"file.report-not-written", "Не удалось создать файл report.txt в папке {}: {2}",
+         "Cannot create report.txt in {}: {2}", "Ошибка", "Error", MessageIcon::Error},
     };
     static_assert(std::size(table) == static_cast<std::size_t>(FileMessage::ReportNotWritten) + 1,
                   "one entry per FileMessage");

@@ -15,13 +15,14 @@ enum class FileMessage {
     OverwriteQuestion, // Yes / No: the chosen save name exists
     CannotCreate,      // the chosen file could not be written; the old one is whole
     ImageTooLarge,     // a raw image larger than the type's chip; {} = the chip's size
-    ReportNotWritten,  // "report.txt" could not be written; {} = the system's reason
+    ReportNotWritten,  // "report.txt" could not be written: {} = the folder, {2} = the system's
+                       // reason
 };
 
 const Message& fileMessage(FileMessage id);
 
-inline Notice fileNotice(FileMessage id, std::string argument = {}) {
-    return Notice{&fileMessage(id), std::move(argument)};
+inline Notice fileNotice(FileMessage id, std::string argument = {}, std::string argument2 = {}) {
+    return Notice{&fileMessage(id), std::move(argument), std::move(argument2)};
 }
 
 } // namespace okran

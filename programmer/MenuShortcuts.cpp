@@ -22,7 +22,7 @@ MenuShortcuts::MenuShortcuts(TForm1& form) : QObject(&form), form_(form) {
         {form_.MFile_Open, QKeySequence::Open, Qt::CTRL | Qt::Key_O},
         {form_.MFile_Save, QKeySequence::Save, Qt::CTRL | Qt::Key_S},
         {form_.N3, QKeySequence::SaveAs, Qt::CTRL | Qt::SHIFT | Qt::Key_S},
-        {form_.N4, QKeySequence::Print, Qt::CTRL | Qt::Key_P},
+        {form_.MFile_Print, QKeySequence::Print, Qt::CTRL | Qt::Key_P},
         {form_.MFile_Exit, QKeySequence::Quit, Qt::CTRL | Qt::Key_Q},
         {form_.N6, QKeySequence::HelpContents, Qt::Key_F1},
     };

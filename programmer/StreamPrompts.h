@@ -1,7 +1,8 @@
 #pragma once
 // Prompts for a run that nobody watches (OKRAN_KX21_PROMPTS=stderr): every message goes to
 // standard error as "caption: text" and gets its safe answer (OK, or the last button offered:
-// No or Cancel, or the last of a choice); file dialogs are cancelled.
+// No or Cancel, or the last of a choice); file dialogs are cancelled, and a print preview is
+// named there and not shown.
 
 #include "Prompts.h"
 
@@ -17,6 +18,9 @@ public:
     }
     FileChoice openFile(const FileDialog&) override { return {}; }
     FileChoice saveFile(const FileDialog&) override { return {}; }
+    void previewPrint(const QString& caption, const QTextDocument&) override {
+        ask(caption, QStringLiteral("(print preview)"), Icon::None, Buttons::Ok);
+    }
 };
 
 } // namespace okran

@@ -190,7 +190,11 @@ void TForm1::buildMenus() {
     MFile_Open = addItem(MFile, "MFile_Open", "Открыть", AOpen);
     MFile_Save = addItem(MFile, "MFile_Save", "Сохранить", ASave);
     N3 = addItem(MFile, "N3", "Сохранить как...", ASaveAs);
-    N4 = addItem(MFile, "N4", "Печать");
+    MFile_Print = addItem(MFile, "MFile_Print", "Печать…");
+    MFile_SaveReport = addItem(MFile, "MFile_SaveReport", "Сохранить отчёт как…");
+    N4 = addItem(MFile, "N4", "Отчёт в редакторе");
+    connect(MFile_Print, &QAction::triggered, this, &TForm1::printReportClick);
+    connect(MFile_SaveReport, &QAction::triggered, this, &TForm1::saveReportAsClick);
     connect(N4, &QAction::triggered, this, &TForm1::N4Click);
     MFile->addSeparator();
     MFile_RestoreBackup = addItem(MFile, "MFile_RestoreBackup", "Восстановить резервную копию…");
@@ -409,7 +413,9 @@ void TForm1::startUp(const DiscoveryResult& discovery) {
     case DiscoveryStatus::NoAdapter:
         // --offline: the file work needs no adapter; a chip command looks for it again.
         if (options_.offline) break;
-        showNotice(linkNotice(LinkMessage::NoAdapter));
+        // The adapter's message, and how to open the window for files without it.
+        showNotice(windowNotice(WindowMessage::NoAdapterAtStart,
+                                linkNotice(LinkMessage::NoAdapter).text(language())));
         return;
     case DiscoveryStatus::ListUnavailable:
         if (options_.offline) break;

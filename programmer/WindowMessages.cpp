@@ -14,6 +14,10 @@ const Message kWindowMessages[] = {
      MessageIcon::None},
     {"window.key-type-not-selected", "Не выбан тип ключа", "not selected type of key", "Ошибка",
      "Error", MessageIcon::None},
+    {"window.no-adapter-at-start",
+     "{}\n\nЧтобы работать с файлами без адаптера, запустите программу с ключом --offline.",
+     "{}\n\nTo work on files without the adapter, start the program with --offline.", "Ошибка",
+     "Error", MessageIcon::None},
     {"window.no-backup-folder",
      "Микросхема не записана: нет папки для резервных копий (задайте HOME или XDG_DATA_HOME либо "
      "отключите сохранение копии перед записью)",

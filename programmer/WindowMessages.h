@@ -12,6 +12,7 @@ enum class WindowMessage {
                  // closes
     DamagedData, // OK / Cancel when a DS1995's header does not check
     KeyTypeNotSelected, // a key typed into a table before a reader button chose the byte order
+    NoAdapterAtStart,   // {} the link's no-adapter text, and how to start for work on files
     NoBackupFolder,     // a write with backups on, and the user has no data folder
     NoBackups,          // "Restore backup" before any chip was written
     BackupOfOtherChip,  // a backup of chip {} chosen for a type kept on chip {2}

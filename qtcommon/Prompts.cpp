@@ -1,9 +1,12 @@
 #include "Prompts.h"
 
 #include "Interruption.h"
+#include "PrintedText.h"
 
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QRegularExpression>
 
@@ -176,6 +179,19 @@ Prompts::FileChoice DialogPrompts::saveFile(const FileDialog& dialog) {
         choice.filter = box.selectedNameFilter();
     }
     return choice;
+}
+
+void DialogPrompts::previewPrint(const QString& caption, const QTextDocument& document) {
+    if (interruptRequested()) return;
+    QPrinter printer(QPrinter::HighResolution);
+    // Room for the hand that holds the sheet; the preview's page setup changes it.
+    printer.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
+    printer.setPageOrientation(suitedOrientation(document, printer));
+    QPrintPreviewDialog preview(&printer, parent_);
+    preview.setWindowTitle(caption);
+    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
+                     [&document](QPrinter* target) { printText(document, *target); });
+    preview.exec();
 }
 
 } // namespace okran

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+class QTextDocument;
 class QWidget;
 
 namespace okran {
@@ -49,6 +50,13 @@ public:
                        const QStringList& choices) = 0;
     virtual FileChoice openFile(const FileDialog& dialog) = 0;
     virtual FileChoice saveFile(const FileDialog& dialog) = 0;
+    // The print preview of `document` (PrintedText.h), titled `caption`, from which the user
+    // prints it or saves it as PDF; returns when the preview is closed. Prompts that show no
+    // window show none.
+    virtual void previewPrint(const QString& caption, const QTextDocument& document) {
+        Q_UNUSED(caption);
+        Q_UNUSED(document);
+    }
 
     void message(const QString& caption, const QString& text, Icon icon) {
         ask(caption, text, icon, Buttons::Ok);
@@ -74,6 +82,7 @@ public:
                const QStringList& choices) override;
     FileChoice openFile(const FileDialog& dialog) override;
     FileChoice saveFile(const FileDialog& dialog) override;
+    void previewPrint(const QString& caption, const QTextDocument& document) override;
 
 private:
     QWidget* parent_;

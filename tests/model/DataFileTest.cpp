@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -248,6 +249,27 @@ TEST(FileIo, ReplacingThroughALinkWritesTheLinkedFile) {
     ASSERT_EQ(writeFileReplacing(dir.file("link.okr"), Bytes{1, 2}), "");
     EXPECT_TRUE(fs::is_symlink(dir.file("link.okr")));
     EXPECT_EQ(readFileStart(dir.file("store/real.okr"), 4).bytes, (Bytes{1, 2}));
+}
+
+// A new file never takes the place of anything there: a file, a link (dangling too) or a
+// folder stays as it was, and no temporary file is left beside it.
+TEST(FileIo, NewFileIsWrittenWholeAndNeverOverWhatIsThere) {
+    okran::test::TempDir dir;
+    namespace fs = std::filesystem;
+    ASSERT_EQ(writeNewFile(dir.file("new.txt"), Bytes{1, 2}.data(), 2), "");
+    EXPECT_EQ(readFileStart(dir.file("new.txt"), 4).bytes, (Bytes{1, 2}));
+
+    writeBytes(dir.file("file.txt"), Bytes{7});
+    fs::create_symlink("gone.txt", dir.file("dangling.txt"));
+    fs::create_directory(dir.file("folder.txt"));
+    for (const char* name : {"new.txt", "file.txt", "dangling.txt", "folder.txt"})
+        EXPECT_EQ(writeNewFile(dir.file(name), Bytes{9}.data(), 1), std::strerror(EEXIST)) << name;
+    EXPECT_EQ(readFileStart(dir.file("new.txt"), 4).bytes, (Bytes{1, 2}));
+    EXPECT_EQ(readFileStart(dir.file("file.txt"), 4).bytes, (Bytes{7}));
+    EXPECT_FALSE(fs::exists(dir.file("gone.txt")));
+    EXPECT_TRUE(fs::is_empty(dir.file("folder.txt")));
+    EXPECT_NE(writeNewFile(dir.file("missing/new.txt"), Bytes{9}.data(), 1), "");
+    EXPECT_EQ(dir.entryCount(), 4u) << "no temporary file stays behind";
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QStackedWidget>
+#include <QStandardPaths>
 #include <QTableWidget>
 #include <QTableWidgetItem>
 #include <QTemporaryDir>
@@ -80,7 +81,7 @@ class FileCommandsTest : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<QTemporaryDir> dir_; // the current folder: report.txt is written there
+    std::unique_ptr<QTemporaryDir> dir_; // the current folder
     QString oldFolder_;
     std::unique_ptr<test::Window> window_;
     QStringList opened_; // files handed to the text editor
@@ -740,6 +741,7 @@ private slots:
                 const QString expected =
                     kFixtures + QLatin1String(c.expected) + (language == 0 ? ".ru.txt" : ".en.txt");
                 QVERIFY2(readBytes(report) == readBytes(expected), qPrintable(expected));
+                QVERIFY(QFile::remove(report)); // the next one is not numbered
             }
         }
     }
@@ -750,9 +752,13 @@ private slots:
             const FileSizeLimit full(1000);
             clickMenu(form().MFile, form().N4);
         }
-        QVERIFY(lastText().startsWith(QStringLiteral("Cannot create report.txt")));
+        // Data without a file report into the documents folder.
+        const QDir documents(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+        QVERIFY(lastText().startsWith(
+            QStringLiteral("Cannot create report.txt in %1: ").arg(documents.path())));
         QVERIFY(opened_.isEmpty());
-        QVERIFY(!QFile::exists(path("report.txt")));
+        QCOMPARE(documents.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList());
     }
 
     void fillCodesGivesTheTypesApartmentsNewCodes() {

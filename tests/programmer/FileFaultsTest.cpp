@@ -29,7 +29,7 @@ enum class Target {
     Fifo,       // a FIFO nobody writes to or reads from
     DevNull,    // an empty device
     DevFull,    // a device that takes nothing
-    GoneFolder, // the file's folder (the current folder for the report) is gone
+    GoneFolder, // the file's folder is gone
     FullDisk,   // an older file in the place, and no room for the new one
     ReadOnly,   // an older file in the place that the user made read-only
 };
@@ -57,7 +57,7 @@ Q_DECLARE_METATYPE(Target)
 class FileFaultsTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<QTemporaryDir> dir_; // the current folder, where report.txt goes
+    std::unique_ptr<QTemporaryDir> dir_; // the current and the documents folder
     QString oldFolder_;
 
 private slots:
@@ -66,6 +66,8 @@ private slots:
         QVERIFY(dir_->isValid());
         oldFolder_ = QDir::currentPath();
         QVERIFY(QDir::setCurrent(dir_->path()));
+        // A report of data without a file goes to the documents folder.
+        setDocumentsFolder(dir_->path());
         storeLanguage(1);
     }
     void cleanup() {
@@ -103,11 +105,7 @@ private slots:
             << Command::SaveAsData << Target::ReadOnly << kCannotCreate;
         QTest::newRow("save image: onto a read-only file")
             << Command::SaveAsRaw << Target::ReadOnly << kCannotCreate;
-        QTest::newRow("report: a folder in its place")
-            << Command::Print << Target::Folder << kNoReport;
-        QTest::newRow("report: a FIFO in its place") << Command::Print << Target::Fifo << kNoReport;
-        QTest::newRow("report: the current folder is gone")
-            << Command::Print << Target::GoneFolder << kNoReport;
+        // A report never replaces what has its name (PrintReportTest): only a full disk stops it.
         QTest::newRow("report: full disk") << Command::Print << Target::FullDisk << kNoReport;
         QTest::newRow("chip read: the working folder is gone")
             << Command::ReadChip << Target::GoneFolder << kNoWorkingFile;
@@ -148,12 +146,6 @@ private slots:
         case Target::GoneFolder:
             if (command == Command::ReadChip) {
                 QVERIFY(QDir(window.images.path()).removeRecursively());
-            } else if (report) {
-                // The window's current folder is removed under it.
-                QVERIFY(QDir().mkdir(QStringLiteral("gone")));
-                QVERIFY(QDir::setCurrent(QStringLiteral("gone")));
-                file = QDir::current().filePath(QStringLiteral("report.txt"));
-                QVERIFY(QDir(dir_->path()).rmdir(QStringLiteral("gone")));
             } else {
                 file = dir_->filePath(QStringLiteral("gone/file.okr"));
             }

@@ -49,6 +49,9 @@ public:
     }
     FileChoice openFile(const FileDialog&) override { return {}; }
     FileChoice saveFile(const FileDialog&) override { return {}; }
+    void previewPrint(const QString& caption, const QTextDocument&) override {
+        ask(caption, QStringLiteral("print preview"), Icon::None, Buttons::Ok);
+    }
 };
 
 struct Shot {

@@ -54,7 +54,7 @@ private slots:
     void init() {
         QVERIFY(folder_.isValid());
         previous_ = QDir::currentPath();
-        QDir::setCurrent(folder_.path()); // Print writes its report here
+        QDir::setCurrent(folder_.path());
         storeLanguage(1);
     }
     void cleanup() { QDir::setCurrent(previous_); }
@@ -72,7 +72,7 @@ private slots:
             {"Open", Qt::CTRL | Qt::Key_O, &TForm1::MFile_Open, 1, false},
             {"Save", Qt::CTRL | Qt::Key_S, &TForm1::MFile_Save, 1, true},
             {"Save As", Qt::CTRL | Qt::SHIFT | Qt::Key_S, &TForm1::N3, 1, true},
-            {"Print", Qt::CTRL | Qt::Key_P, &TForm1::N4, 0, false},
+            {"Print", Qt::CTRL | Qt::Key_P, &TForm1::MFile_Print, 0, false},
             {"About", Qt::Key_F1, &TForm1::N6, 0, false},
             {"Exit", Qt::CTRL | Qt::Key_Q, &TForm1::MFile_Exit, 0, false},
         };
@@ -97,7 +97,8 @@ private slots:
             QVERIFY2(w.prompts.dialogs.size() == c.fileDialogs, c.name);
             if (c.fileDialogs) QVERIFY2(w.prompts.dialogs.front().save == c.save, c.name);
             QCOMPARE(aboutShown, c.item == &TForm1::N6);
-            QCOMPARE(opened.size(), c.item == &TForm1::N4 ? 1 : 0);
+            QCOMPARE(w.prompts.previews.size(), c.item == &TForm1::MFile_Print ? 1 : 0);
+            QVERIFY2(opened.isEmpty(), c.name);
             QCOMPARE(w->isVisible(), c.item != &TForm1::MFile_Exit);
             QVERIFY2(w.prompts.shown.isEmpty(), c.name);
         }
@@ -127,7 +128,8 @@ private slots:
                 }
             }
             for (QAction* opensDialog :
-                 {w->MFile_Open, w->MFile_RestoreBackup, w->MFile_ExportCsv, w->MFile_ImportCsv})
+                 {w->MFile_Open, w->MFile_Print, w->MFile_SaveReport, w->MFile_RestoreBackup,
+                  w->MFile_ExportCsv, w->MFile_ImportCsv})
                 QVERIFY(opensDialog->text().endsWith(QChar(0x2026)));
             QVERIFY(w->N3->text().endsWith(language == 0 ? QStringLiteral("...")
                                                          : QStringLiteral("…")));
@@ -138,10 +140,9 @@ private slots:
     // model holds) and its command runs; typing afterwards starts a key afresh.
     void shortcutInAKeyCellAbandonsTheKeyHalfTyped() {
         const std::pair<const char*, QKeyCombination> shortcuts[] = {
-            {"Save", Qt::CTRL | Qt::Key_S},
-            {"Save As", Qt::CTRL | Qt::SHIFT | Qt::Key_S},
+            {"Save", Qt::CTRL | Qt::Key_S}, {"Save As", Qt::CTRL | Qt::SHIFT | Qt::Key_S},
             {"New", Qt::CTRL | Qt::Key_N}, // the question whether to save is cancelled
-            {"Open", Qt::CTRL | Qt::Key_O},
+            {"Open", Qt::CTRL | Qt::Key_O}, {"Print", Qt::CTRL | Qt::Key_P},
         };
         for (const auto& [name, keys] : shortcuts) {
             Window w;
@@ -158,7 +159,9 @@ private slots:
             QCOMPARE(grid->cell(3, 1), QStringLiteral("D4E5"));
 
             press(w, keys);
-            QVERIFY2(w.prompts.dialogs.size() + w.prompts.shown.size() == 1, name);
+            QVERIFY2(
+                w.prompts.dialogs.size() + w.prompts.shown.size() + w.prompts.previews.size() == 1,
+                name);
             QCOMPARE(grid->cell(3, 1), QStringLiteral("FF FF FF"));
             QVERIFY2(w->model() == oneKey, name);
 

@@ -107,9 +107,11 @@ private slots:
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QString>("text");
         QTest::newRow("English") << 1 << "Error"
-                                 << "There is no connection of the programmer";
+                                 << "There is no connection of the programmer\n\nTo work on files "
+                                    "without the adapter, start the program with --offline.";
         QTest::newRow("Russian") << 0 << "Ошибка"
-                                 << "Отсутствует подключение адаптера";
+                                 << "Отсутствует подключение адаптера\n\nЧтобы работать с "
+                                    "файлами без адаптера, запустите программу с ключом --offline.";
     }
     void noAdapter() {
         QFETCH(int, stored);
@@ -125,7 +127,8 @@ private slots:
         QVERIFY(!window->Timer1->isActive());
     }
 
-    // The real program, with an empty device list: the message, exit status 255, no window.
+    // The real program, with an empty device list: the message, which names --offline, exit
+    // status 255, no window.
     void programEndsWithoutAdapter() {
         QTemporaryDir emptyList;
         QProcess program;
@@ -133,9 +136,10 @@ private slots:
         QVERIFY(program.waitForFinished(20000));
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
         QCOMPARE(program.exitCode(), 255);
-        QVERIFY2(
-            program.readAllStandardError().contains("There is no connection of the programmer"),
-            "the message");
+        const QByteArray errors = program.readAllStandardError();
+        QVERIFY2(errors.contains("There is no connection of the programmer") &&
+                     errors.contains("start the program with --offline"),
+                 errors.constData());
     }
 
     // The device list cannot be read: the message in the stored language, then the window as

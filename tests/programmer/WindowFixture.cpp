@@ -107,6 +107,13 @@ void startProgram(QProcess& program, const QString& ttyDir, const QStringList& a
     program.start(QStringLiteral(OKRAN_KX21_PROGRAM), arguments);
 }
 
+void setDocumentsFolder(const QString& folder) {
+    QFile dirs(qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/user-dirs.dirs"));
+    if (!dirs.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        dirs.write("XDG_DOCUMENTS_DIR=\"" + QFile::encodeName(folder) + "\"\n") < 0)
+        qFatal("cannot set the documents folder");
+}
+
 void storeLanguage(std::optional<int> flag) {
     if (flag)
         writeIniInt(QStringLiteral("lang.ini"), QStringLiteral("language"),

@@ -82,6 +82,10 @@ void showModelOf(Window& window, ControllerType type, const ControllerModel& mod
 // standard error, and the adapter looked for in the device list `ttyDir` only.
 void startProgram(QProcess& program, const QString& ttyDir, const QStringList& arguments = {});
 
+// Makes `folder` the user's documents folder (QStandardPaths::DocumentsLocation) for this
+// process, through the XDG user-dirs file in $XDG_CONFIG_HOME.
+void setDocumentsFolder(const QString& folder);
+
 // Writes "lang.ini" with `flag`, or removes it for std::nullopt.
 void storeLanguage(std::optional<int> flag);
 std::optional<int> storedLanguage();
@@ -111,8 +115,8 @@ QStringList shownTexts(const ScriptedPrompts& prompts);
 
 } // namespace okran::test
 
-// main() of a window test: offscreen, with the settings ("lang.ini") and the user's data in
-// folders of their own.
+// main() of a window test: offscreen, with the settings ("lang.ini"), the user's data and
+// documents in folders of their own.
 #define OKRAN_WINDOW_TEST_MAIN(TestClass)                                                          \
     int main(int argc, char** argv) {                                                              \
         qputenv("QT_QPA_PLATFORM", "offscreen");                                                   \
@@ -120,6 +124,8 @@ QStringList shownTexts(const ScriptedPrompts& prompts);
         qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());                                   \
         QTemporaryDir data;                                                                        \
         qputenv("XDG_DATA_HOME", data.path().toLocal8Bit());                                       \
+        QTemporaryDir documents;                                                                   \
+        okran::test::setDocumentsFolder(documents.path());                                         \
         QApplication app(argc, argv);                                                              \
         TestClass test;                                                                            \
         return QTest::qExec(&test, argc, argv);                                                    \

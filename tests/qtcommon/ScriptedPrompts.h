@@ -2,12 +2,16 @@
 // Prompts for window tests: every message box and file dialog is recorded, and answered from
 // a script queued before the action. An unscripted box gets its "safe" answer (Ok, or the
 // last button offered: No or Cancel, or the last of a choice) and an unscripted file dialog is
-// cancelled, so a test never blocks on a modal window.
+// cancelled, so a test never blocks on a modal window. A print preview keeps a copy of its
+// document and returns at once.
 
 #include "Prompts.h"
 
 #include <QList>
 #include <QQueue>
+#include <QTextDocument>
+
+#include <memory>
 
 namespace okran {
 
@@ -24,12 +28,17 @@ public:
         bool save;
         FileDialog dialog;
     };
+    struct Preview {
+        QString caption;
+        std::shared_ptr<QTextDocument> document; // a copy of the one handed over
+    };
 
     QList<Shown> shown;         // every message box, in order
     QList<DialogShown> dialogs; // every file dialog, in order
     QQueue<Answer> answers;     // answers for the next message boxes
     QQueue<FileChoice> files;   // answers for the next file dialogs
     QQueue<int> choices;        // answers for the next choose(): the index of a button
+    QList<Preview> previews;    // every print preview, in order
 
     Answer ask(const QString& caption, const QString& text, Icon icon, Buttons buttons) override {
         shown.append({caption, text, icon, buttons, {}});
@@ -59,6 +68,10 @@ public:
         return files.isEmpty() ? FileChoice{} : files.dequeue();
     }
 
+    void previewPrint(const QString& caption, const QTextDocument& document) override {
+        previews.append({caption, std::shared_ptr<QTextDocument>(document.clone())});
+    }
+
     QString lastText() const { return shown.isEmpty() ? QString() : shown.back().text; }
     void clear() {
         shown.clear();
@@ -66,6 +79,7 @@ public:
         answers.clear();
         files.clear();
         choices.clear();
+        previews.clear();
     }
 };
 
