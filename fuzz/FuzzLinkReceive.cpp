@@ -50,12 +50,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     NoMessages messages;
     {
         auto port = std::make_unique<TermiosPort>(ends[0]); // closed by the link
-        SerialPort* const open = port.get();
+        SerialPort* const adopted = port.get();
         AdapterLink link(messages, quickTiming(), std::move(port));
         link.SetEventPump([&link] { link.Poll(); });
         std::size_t keys = 0;
         link.SetKeyHandler([&keys](const KeyPacket&) { ++keys; });
-        link.PortHandle = open;
+        link.PortHandle = adopted; // open from the start, as a socket pair end needs no opening
 
         while (!input.empty()) {
             const std::uint8_t step = input.byte();

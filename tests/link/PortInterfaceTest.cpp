@@ -117,9 +117,9 @@ TEST(PortInterface, ExchangesRunThroughTheGivenPort) {
     EXPECT_TRUE(m.link->WriteBlock(AdapterCommand::WriteBlock24C16, data.data(), 16).good);
     m.link->EndTransfer();
 
-    Bytes writePacket{static_cast<std::uint8_t>(AdapterCommand::WriteBlock24C16)};
-    writePacket.insert(writePacket.end(), data.begin(), data.end());
-    writePacket.push_back(0);
+    Bytes writePacket(18, 0x21); // code, the 16 data bytes, the trailing 0
+    writePacket.front() = static_cast<std::uint8_t>(AdapterCommand::WriteBlock24C16);
+    writePacket.back() = 0;
     EXPECT_EQ(m.port->writes, (std::vector<Bytes>{{11}, {1}, writePacket, {12}}));
     EXPECT_TRUE(m.sink.notices.empty());
 
