@@ -10,9 +10,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <numeric>
+#include <sys/file.h>
 
 namespace {
 
@@ -99,14 +101,16 @@ protected:
         return path;
     }
     // The address the program printed after its port, "" when it printed none.
-    static std::string websocketUrl(Program& program) {
+    std::string websocketUrl(Program& program) {
         const std::string port = program.line();
         EXPECT_EQ(port.rfind("port /dev/pts/", 0), 0u) << port;
+        portPath = port.substr(5);
         const std::string line = program.line();
         return line.rfind("websocket ws://", 0) == 0 ? line.substr(10) : std::string();
     }
 
     fs::path folder;
+    std::string portPath; // the pseudo-terminal the program printed
 };
 
 TEST_F(Kx21EmuWebSocket, ServesTheAdapterToOnePageAtATime) {
@@ -115,6 +119,17 @@ TEST_F(Kx21EmuWebSocket, ServesTheAdapterToOnePageAtATime) {
         {"--chip", "24c16=" + chipFile("chip.bin", chip), "--websocket", "127.0.0.1:0"});
     const std::string url = websocketUrl(program);
     ASSERT_EQ(url.rfind("ws://127.0.0.1:", 0), 0u) << url;
+
+    {
+        // A program holding the port as okran does keeps the page away.
+        const int held = ::open(portPath.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+        ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+        Page refused(url);
+        EXPECT_TRUE(refused.closed());
+        EXPECT_TRUE(refused.socket().closeReason().contains("another program"))
+            << refused.socket().closeReason().toStdString();
+        ::close(held);
+    }
 
     Page page(url);
     ASSERT_TRUE(page.connected());
