@@ -89,8 +89,8 @@ public:
 
     // ---- State, in the names the adapter protocol uses -----------------------------------
     std::string PortName;     // device path of the adapter's port; empty when none found
-    // The link's port while it is open, kNoPort when no adapter operation runs. Set only by
-    // OpenAdapterPort and CloseAdapterPort.
+    // The link's port while it is open, kNoPort when no adapter operation runs. Set by
+    // OpenAdapterPort and CloseAdapterPort; a port given open from the start may be set here.
     SerialPort* PortHandle = kNoPort;
     std::array<std::uint8_t, kCommandBufferSize> CommandBuffer{}; // [0] code, [1..] parameters
     std::int32_t ParamCount = 0;     // parameter bytes in the next packet
