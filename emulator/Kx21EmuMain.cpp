@@ -1,8 +1,11 @@
-// kx21-emu: the KX21 adapter emulator on a pseudo-terminal, steered from standard input and
-// an optional control socket.
+// kx21-emu: the KX21 adapter emulator on a pseudo-terminal (and, when asked, a WebSocket),
+// steered from standard input and an optional control socket.
 
 #include "ControlCommands.h"
 #include "PtyEmulator.h"
+#ifdef KX21_EMU_WEBSOCKET
+#include "WebSocketService.h"
+#endif
 
 #include <csignal>
 #include <cstring>
@@ -38,15 +41,21 @@ Options:
   --control PATH      also take commands on a unix socket at PATH (one answer line a command)
   --line-rate         delay each reply by the time 256000 baud 8N2 (11 bits a byte) and the
                       chip (I2C read, 5 ms EEPROM page write, 1-Wire) would take
+  --websocket HOST:PORT
+                      also serve the adapter to a web page over a WebSocket: binary messages
+                      carry the serial bytes both ways, one client at a time; HOST must be a
+                      loopback address (127.0.0.1, ::1 or localhost), PORT 0 takes a free one
   --help              this text
 
-The port path is printed on the first line of standard output ("port PATH").
+The port path is printed on the first line of standard output ("port PATH"), the WebSocket's
+address after it ("websocket ws://HOST:PORT").
 )";
 
 struct Options {
     std::optional<std::string> chip;
     std::string link;
     std::string control;
+    std::string websocket;
     bool lineRate = false;
 };
 
@@ -148,15 +157,17 @@ int main(int argc, char** argv) {
             return 0;
         } else if (a == "--line-rate") {
             options.lineRate = true;
-        } else if (a == "--chip" || a == "--link" || a == "--control") {
+        } else if (a == "--chip" || a == "--link" || a == "--control" || a == "--websocket") {
             const auto v = value();
             if (!v) return usageError(a + " needs a value");
             if (a == "--chip")
                 options.chip = *v;
             else if (a == "--link")
                 options.link = *v;
-            else
+            else if (a == "--control")
                 options.control = *v;
+            else
+                options.websocket = *v;
         } else {
             return usageError("unknown option '" + a + "'");
         }
@@ -173,6 +184,18 @@ int main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
     const int signalFd = ::signalfd(-1, &signals, SFD_CLOEXEC);
 
+#ifdef KX21_EMU_WEBSOCKET
+    WebSocketAddress websocketAddress;
+    if (!options.websocket.empty()) {
+        std::string error;
+        if (!parseWebSocketAddress(options.websocket, websocketAddress, error))
+            return usageError("--websocket: " + error);
+    }
+#else
+    if (!options.websocket.empty())
+        return usageError("--websocket: this kx21-emu was built without WebSocket support");
+#endif
+
     PtyEmulator emu;
     if (options.chip && !insertFromOption(emu, *options.chip)) return 2;
     emu.setLineRate(options.lineRate);
@@ -188,8 +211,19 @@ int main(int argc, char** argv) {
     const int listenFd = options.control.empty() ? -1 : listenOn(options.control);
     if (!options.control.empty() && listenFd < 0) return 1;
 
+#ifdef KX21_EMU_WEBSOCKET
+    WebSocketService websocket(emu);
+    if (!options.websocket.empty() && !websocket.start(websocketAddress, &error)) {
+        std::cerr << "kx21-emu: --websocket " << options.websocket << ": " << error << "\n";
+        return 1;
+    }
+#endif
+
     std::cout << "port " << emu.portPath() << "\n";
     if (!options.link.empty()) std::cout << "link " << options.link << "\n";
+#ifdef KX21_EMU_WEBSOCKET
+    if (!options.websocket.empty()) std::cout << "websocket " << websocket.url() << "\n";
+#endif
     std::cout << std::flush;
 
     std::map<int, LineSource> sources; // stdin and the control clients
@@ -233,6 +267,9 @@ int main(int argc, char** argv) {
         ::close(listenFd);
         ::unlink(options.control.c_str());
     }
+#ifdef KX21_EMU_WEBSOCKET
+    websocket.stop();
+#endif
     emu.stop();
     return 0;
 }

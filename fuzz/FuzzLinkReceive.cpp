@@ -7,6 +7,7 @@
 #include "FuzzInput.h"
 
 #include "AdapterLink.h"
+#include "TermiosPort.h"
 
 #include <cstdlib>
 #include <sys/socket.h>
@@ -48,11 +49,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::FuzzInput input(data, size);
     NoMessages messages;
     {
-        AdapterLink link(messages, quickTiming());
+        auto port = std::make_unique<TermiosPort>(ends[0]); // closed by the link
+        SerialPort* const adopted = port.get();
+        AdapterLink link(messages, quickTiming(), std::move(port));
         link.SetEventPump([&link] { link.Poll(); });
         std::size_t keys = 0;
         link.SetKeyHandler([&keys](const KeyPacket&) { ++keys; });
-        link.PortHandle = ends[0]; // closed by the link
+        link.PortHandle = adopted; // open from the start, as a socket pair end needs no opening
 
         while (!input.empty()) {
             const std::uint8_t step = input.byte();

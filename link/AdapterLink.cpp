@@ -4,11 +4,9 @@
 #include "LinkMessages.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
-#include <thread>
 
 namespace okran {
 namespace {
@@ -34,8 +32,9 @@ bool classicPacingRequested() {
     return pacing != nullptr && std::strcmp(pacing, "classic") == 0;
 }
 
-AdapterLink::AdapterLink(MessageSink& messages, LinkTiming timing)
-    : messages_(messages), timing_(timing) {}
+AdapterLink::AdapterLink(MessageSink& messages, LinkTiming timing, std::unique_ptr<SerialPort> port)
+    : messages_(messages), timing_(timing), port_(port ? std::move(port) : makeSystemSerialPort()) {
+}
 
 AdapterLink::~AdapterLink() {
     CloseAdapterPort();
@@ -51,13 +50,13 @@ void AdapterLink::SetKeyHandler(KeyPacketHandler handler) {
 
 int AdapterLink::OpenAdapterPort() {
     CloseAdapterPort();
-    int lastError = 0;
+    std::string deniedToGroup;
     for (int attempt = 0; attempt < timing_.openAttempts; ++attempt) {
-        const PortOpenResult result = openSerialPort(PortName);
-        lastError = result.error;
+        const PortOpenResult result = port_->open(PortName);
+        deniedToGroup = result.deniedToGroup;
         switch (result.stage) {
         case PortOpenStage::Opened:
-            PortHandle = result.fd;
+            PortHandle = port_.get();
             return 0;
         case PortOpenStage::OpenFailed:
             messages_.show(linkNotice(LinkMessage::GetLastError, result.errorText));
@@ -74,8 +73,8 @@ int AdapterLink::OpenAdapterPort() {
         }
     }
     // A device that exists but may not be opened is neither busy nor absent: say whose it is.
-    if (lastError == EACCES || lastError == EPERM) {
-        messages_.show(linkNotice(LinkMessage::PortPermission, PortName, portGroupName(PortName)));
+    if (!deniedToGroup.empty()) {
+        messages_.show(linkNotice(LinkMessage::PortPermission, PortName, deniedToGroup));
         return 1;
     }
     messages_.show(linkNotice(LinkMessage::PortBusy, PortName));
@@ -83,7 +82,7 @@ int AdapterLink::OpenAdapterPort() {
 }
 
 void AdapterLink::CloseAdapterPort() {
-    closeSerialPort(PortHandle);
+    port_->close();
     PortHandle = kNoPort;
 }
 
@@ -91,9 +90,9 @@ void AdapterLink::SendCommand() {
     if (PortHandle == kNoPort) return;
     // Bytes still waiting here are late or surplus bytes of an earlier reply; left in place
     // they would be taken as the reply to this command.
-    discardInput(PortHandle);
+    PortHandle->discardInput();
     const auto params = std::clamp<std::int32_t>(ParamCount, 0, kCommandBufferSize - 1);
-    writeBytes(PortHandle, CommandBuffer.data(), 1 + static_cast<std::size_t>(params));
+    PortHandle->write(CommandBuffer.data(), 1 + static_cast<std::size_t>(params));
 }
 
 void AdapterLink::Poll() {
@@ -109,8 +108,10 @@ void AdapterLink::pollOnce() {
 
     const auto wanted = static_cast<std::size_t>(
         std::clamp<std::int32_t>(ExpectedLength, 0, static_cast<std::int32_t>(kRxBufferSize)));
-    BytesRead = static_cast<std::uint32_t>(
-        readWithTimeouts(PortHandle, RxBuffer.data(), wanted, timing_.read));
+    BytesRead =
+        PortHandle == kNoPort
+            ? 0
+            : static_cast<std::uint32_t>(PortHandle->read(RxBuffer.data(), wanted, timing_.read));
 
     if (RxMode == ReceiveMode::Reply) {
         if (static_cast<std::int64_t>(BytesRead) == ExpectedLength) {
@@ -122,7 +123,7 @@ void AdapterLink::pollOnce() {
     if (BytesRead == 0) return;
     // One packet per poll: whatever else arrived meanwhile is discarded, and a packet that
     // came short is dropped rather than completed with bytes of an earlier one.
-    purgePort(PortHandle);
+    if (PortHandle != kNoPort) PortHandle->purge();
     const ReaderKind reader =
         RxMode == ReceiveMode::TmKeys ? ReaderKind::TouchMemory : ReaderKind::Rfid;
     if (const auto packet = checkKeyPacket(reader, RxBuffer.data(), BytesRead)) {
@@ -134,7 +135,7 @@ void AdapterLink::defaultPump() {
     // The first poll of a wait runs at once (unless paced by the tick alone); later ones keep
     // the tick.
     const bool pollNow = timing_.pollAfterSend && Waiting && TickCount == 0;
-    if (!pollNow) std::this_thread::sleep_until(lastPoll_ + timing_.tick);
+    if (!pollNow) port_->idleUntil(lastPoll_ + timing_.tick);
     Poll();
 }
 
@@ -188,7 +189,7 @@ void AdapterLink::EndTransfer() {
     ParamCount = 0;
     CommandBuffer[0] = static_cast<std::uint8_t>(AdapterCommand::EndTransfer);
     prepareAndSend();
-    std::this_thread::sleep_for(timing_.endTransferPause);
+    port_->idleUntil(Clock::now() + timing_.endTransferPause);
 }
 
 ReadBlockResult AdapterLink::ReadBlock(AdapterCommand code) {

@@ -7,7 +7,9 @@
 // Everything runs on one thread. The owner calls `Poll()` on every tick (a 100 ms timer in a
 // window). A wait loops on the event pump until the reply is complete or 11 polls have
 // passed; the pump is whatever lets the polls run: a window's event processing (its timer
-// calls `Poll()`), or, by default, a sleep to the next tick followed by `Poll()`.
+// calls `Poll()`), or, by default, a sleep to the next tick followed by `Poll()`. The link's
+// own waits (the poll's read, the default pump's sleep, the pause after the end command) all
+// go through its port, so a backend on a single-threaded host can suspend there.
 //
 // A chip transfer, from the caller's side:
 //
@@ -26,6 +28,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace okran {
@@ -76,15 +79,19 @@ using KeyPacketHandler = std::function<void(const KeyPacket&)>;
 
 class AdapterLink {
 public:
-    // Failures are shown through `messages`, which must outlive the link.
-    explicit AdapterLink(MessageSink& messages, LinkTiming timing = {});
+    // Failures are shown through `messages`, which must outlive the link. `port` is the
+    // backend the link talks through (the platform's serial port when none is given).
+    explicit AdapterLink(MessageSink& messages, LinkTiming timing = {},
+                         std::unique_ptr<SerialPort> port = makeSystemSerialPort());
     ~AdapterLink(); // closes the port without a stop command
     AdapterLink(const AdapterLink&) = delete;
     AdapterLink& operator=(const AdapterLink&) = delete;
 
     // ---- State, in the names the adapter protocol uses -----------------------------------
     std::string PortName;     // device path of the adapter's port; empty when none found
-    int PortHandle = kNoPort; // the open port, kNoPort when no adapter operation runs
+    // The link's port while it is open, kNoPort when no adapter operation runs. Set by
+    // OpenAdapterPort and CloseAdapterPort; a port given open from the start may be set here.
+    SerialPort* PortHandle = kNoPort;
     std::array<std::uint8_t, kCommandBufferSize> CommandBuffer{}; // [0] code, [1..] parameters
     std::int32_t ParamCount = 0;     // parameter bytes in the next packet
     std::int32_t ExpectedLength = 0; // bytes each poll asks for (clamped to 0..129 when read)
@@ -169,6 +176,7 @@ private:
 
     MessageSink& messages_;
     LinkTiming timing_;
+    std::unique_ptr<SerialPort> port_; // open or closed; PortHandle points at it while open
     EventPump pump_;
     KeyPacketHandler keyHandler_;
     AdapterOperation operation_ = AdapterOperation::None;

@@ -1,16 +1,28 @@
 #pragma once
-// The serial port under the adapter link: open with exclusive access, the fixed line
-// settings, reads bounded by the interval and total time-outs, writes, purge and close.
-// A port is a plain file descriptor; -1 means none.
+// The serial port under the adapter link, as the link sees it: open by name with the adapter's
+// line settings, reads bounded by the interval and total time-outs, writes, purge and close.
+// Each platform is one backend (TermiosPort on Linux); the link takes its port when it is made
+// and never looks past this interface.
+//
+// Every wait of the link runs through its port: the bounded read, and idleUntil() for the
+// pauses between polls. A backend on a single-threaded host (a browser page) suspends there.
+//
+// A Win32 backend would open "\\.\COMn" with CreateFile (no sharing, so a held port fails as
+// busy), set a DCB to 256000 baud, 8 data bits, no parity, two stop bits, binary, no flow
+// control and DTR/RTS off, map ReadTimeouts onto COMMTIMEOUTS (ReadIntervalTimeout,
+// ReadTotalTimeoutMultiplier, ReadTotalTimeoutConstant), purge with PurgeComm
+// (PURGE_RXCLEAR | PURGE_TXCLEAR, or PURGE_RXCLEAR alone), clear errors with ClearCommError,
+// hold the modem lines with EscapeCommFunction(CLRDTR / CLRRTS), and report the failing step
+// as the PortOpenStage below with FormatMessage's text.
 
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace okran {
 
-constexpr int kNoPort = -1;
 constexpr int kAdapterBaudRate = 256000;
 
 // A read of n bytes returns when n bytes have arrived, when more than `interval` passes
@@ -27,49 +39,52 @@ struct ReadTimeouts {
 
 enum class PortOpenStage {
     Opened,        // open and configured
-    OpenFailed,    // open(), the exclusive lock or the exclusive mode failed (busy or absent)
+    OpenFailed,    // the port cannot be opened or taken exclusively (busy or absent)
     ReadSettings,  // the line settings cannot be read
     ApplySettings, // the line settings or the modem lines cannot be set
-    ApplyTimeouts, // the port cannot be switched to the non-blocking reads the time-outs use
+    ApplyTimeouts, // the read time-outs cannot be set up
 };
 
 struct PortOpenResult {
     PortOpenStage stage = PortOpenStage::OpenFailed;
-    int fd = kNoPort;      // valid only when stage is Opened
-    int error = 0;         // errno of the failing call
-    std::string errorText; // the system's text for `error`
+    std::string errorText; // the system's text for the failing call
+    // Set when the system refused access to a port that exists: the group whose members may
+    // open it.
+    std::string deniedToGroup;
 };
 
-// Opens `path` read-write without a controlling terminal, takes it exclusively (a port that
-// another program holds fails as busy), and applies 256000 baud, 8 data bits, no parity,
-// 2 stop bits, raw bytes, no flow control, DTR and RTS low. Every other setting keeps the
-// driver's value. On a pseudo-terminal the modem lines do not exist; their failure is
-// tolerated there and only there. The port is closed again on every failure.
-PortOpenResult openSerialPort(const std::string& path);
+class SerialPort {
+public:
+    virtual ~SerialPort() = default;
 
-// The name of the group that owns the device at `path` (links followed), its number when the
-// group has no name, or "dialout" when the device cannot be looked at.
-std::string portGroupName(const std::string& path);
+    // Opens the port called `name` with the adapter's line settings: 256000 baud, 8 data bits,
+    // no parity, 2 stop bits, raw bytes, no flow control, DTR and RTS low, held by this
+    // program alone. An open port is closed first. The port is left closed on every failure.
+    virtual PortOpenResult open(const std::string& name) = 0;
+    // Discards the bytes not yet read and closes; bytes still to be sent go out. Safe to repeat.
+    virtual void close() = 0;
+    virtual bool isOpen() const = 0;
 
-// Drops the exclusive mode, discards unread bytes, and closes. Safe on kNoPort.
-void closeSerialPort(int fd);
+    // Writes all bytes, giving up on an error or when the line takes nothing for a second.
+    // Returns the number written; 0 when closed.
+    virtual std::size_t write(const std::uint8_t* data, std::size_t count) = 0;
+    // Reads up to `count` bytes under `timeouts`; returns how many arrived (0 when closed, on
+    // an error or when the device went away).
+    virtual std::size_t read(std::uint8_t* buffer, std::size_t count,
+                             const ReadTimeouts& timeouts) = 0;
+    // Discards the bytes received and not yet read, and those not yet sent.
+    virtual void purge() = 0;
+    // Discards only the bytes received and not yet read.
+    virtual void discardInput() = 0;
 
-// Reads up to `count` bytes under `timeouts`; returns how many arrived (0 on any error,
-// a hang-up or a closed port).
-std::size_t readWithTimeouts(int fd, std::uint8_t* buffer, std::size_t count,
-                             const ReadTimeouts& timeouts);
+    // Waits until `time` without reading: the link's pauses. By default the thread sleeps.
+    virtual void idleUntil(std::chrono::steady_clock::time_point time);
+};
 
-// Writes all bytes; gives up on an error or after `limit` without progress. Returns the
-// number of bytes written.
-std::size_t writeBytes(int fd, const std::uint8_t* data, std::size_t count,
-                       std::chrono::milliseconds limit = std::chrono::milliseconds(1000));
+// No open port: what AdapterLink::PortHandle holds between adapter operations.
+constexpr std::nullptr_t kNoPort = nullptr;
 
-// Discards the bytes received and not yet read, and those not yet sent.
-void purgePort(int fd);
-// Discards only the bytes received and not yet read.
-void discardInput(int fd);
-
-// True when `fd` is a pseudo-terminal rather than a real serial device.
-bool isPseudoTerminal(int fd);
+// The port of the platform the program runs on (TermiosPort on Linux), closed.
+std::unique_ptr<SerialPort> makeSystemSerialPort();
 
 } // namespace okran

@@ -10,6 +10,8 @@ packages=(
     # the windows: Qt 6 widgets, SVG icons, sound, and a font with Cyrillic
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 qt6-multimedia-dev
     libgl-dev fonts-dejavu-core
+    # kx21-emu --websocket: the emulated adapter for a web page
+    qt6-websockets-dev
     # Qt's own texts (message box buttons, the file dialog) in Russian
     qt6-translations-l10n
     # window tests and screenshots under a virtual X server

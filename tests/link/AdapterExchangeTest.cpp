@@ -2,6 +2,7 @@
 // pseudo-terminal: the check, block reads and writes, the packets on the line, time-outs.
 
 #include "LinkFixture.h"
+#include "TermiosPort.h"
 
 #include <algorithm>
 #include <sys/ioctl.h>
@@ -223,8 +224,11 @@ TEST_F(PacketTest, EveryPacketIsCodeAndParametersOnly) {
     EXPECT_TRUE(std::equal(narrow.begin(), narrow.end(), packets[2].params.begin()));
 }
 
-// Waits (bounded) until `count` bytes wait unread at the port.
-bool bytesWaiting(int fd, int count) {
+// Waits (bounded) until `count` bytes wait unread at the link's port.
+bool bytesWaiting(const SerialPort* port, int count) {
+    const auto* tty = dynamic_cast<const TermiosPort*>(port);
+    if (tty == nullptr) return false;
+    const int fd = tty->descriptor();
     for (int i = 0; i < 400; ++i) {
         int available = 0;
         if (::ioctl(fd, FIONREAD, &available) == 0 && available >= count) return true;

@@ -143,7 +143,7 @@ TEST_F(ReaderModeTest, StartFailsCleanlyWithoutPort) {
 
 TEST_F(ReaderModeTest, TransferIsRefusedWhileAReaderModeRuns) {
     ASSERT_TRUE(link.StartReaderMode(ReaderKind::TouchMemory));
-    const int port = link.PortHandle;
+    const SerialPort* port = link.PortHandle;
     {
         TransferScope transfer(link);
         EXPECT_FALSE(transfer);

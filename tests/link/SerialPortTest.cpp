@@ -1,9 +1,9 @@
 // Opening the port: line settings on a pseudo-terminal, exclusive access, the failures and
 // their messages, and the bounded reads.
 
-#include "SerialPort.h"
 #include "LinkTestSupport.h"
 #include "PtyEmulator.h"
+#include "TermiosPort.h"
 
 #include <asm/termbits.h>
 #include <cstring>
@@ -25,12 +25,13 @@ using test::RecordingSink;
 TEST(SerialPort, AppliesTheAdapterLineSettings) {
     PtyEmulator emulator;
     ASSERT_TRUE(emulator.start());
-    const PortOpenResult port = openSerialPort(emulator.portPath());
-    ASSERT_EQ(port.stage, PortOpenStage::Opened) << port.errorText;
-    EXPECT_TRUE(isPseudoTerminal(port.fd));
+    TermiosPort port;
+    const PortOpenResult opened = port.open(emulator.portPath());
+    ASSERT_EQ(opened.stage, PortOpenStage::Opened) << opened.errorText;
+    EXPECT_TRUE(isPseudoTerminal(port.descriptor()));
 
     termios2 tio{};
-    ASSERT_EQ(::ioctl(port.fd, TCGETS2, &tio), 0);
+    ASSERT_EQ(::ioctl(port.descriptor(), TCGETS2, &tio), 0);
     EXPECT_EQ(tio.c_cflag & CBAUD, static_cast<tcflag_t>(BOTHER));
     EXPECT_EQ(tio.c_ospeed, 256000u);
     EXPECT_EQ(tio.c_cflag & CSIZE, static_cast<tcflag_t>(CS8));
@@ -40,23 +41,23 @@ TEST(SerialPort, AppliesTheAdapterLineSettings) {
     EXPECT_FALSE(tio.c_iflag & (IXON | IXOFF | ICRNL | PARMRK));
     EXPECT_FALSE(tio.c_lflag & (ICANON | ECHO | ISIG));
     EXPECT_FALSE(tio.c_oflag & OPOST);
-    closeSerialPort(port.fd);
+    port.close();
+    EXPECT_FALSE(port.isOpen());
 }
 
 TEST(SerialPort, BytesPassUnchanged) {
     // 0xFF (erased cells), CR/LF, XON/XOFF and NUL must all come through as sent.
     PtyEmulator emulator;
     ASSERT_TRUE(emulator.start());
-    const PortOpenResult port = openSerialPort(emulator.portPath());
-    ASSERT_EQ(port.stage, PortOpenStage::Opened);
+    TermiosPort port;
+    ASSERT_EQ(port.open(emulator.portPath()).stage, PortOpenStage::Opened);
     const std::vector<std::uint8_t> bytes{0xFF, 0x0D, 0x0A, 0x11, 0x13, 0x00, 0x03, 0x7F, 0xFF};
     emulator.sendRaw(bytes);
     std::uint8_t got[16] = {};
     ReadTimeouts timeouts;
     timeouts.constant = std::chrono::milliseconds(1000);
-    ASSERT_EQ(readWithTimeouts(port.fd, got, bytes.size(), timeouts), bytes.size());
+    ASSERT_EQ(port.read(got, bytes.size(), timeouts), bytes.size());
     EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), got));
-    closeSerialPort(port.fd);
 }
 
 TEST(SerialPort, ReadEndsAtTheGapBetweenBytes) {
@@ -64,21 +65,24 @@ TEST(SerialPort, ReadEndsAtTheGapBetweenBytes) {
     // without waiting for the rest.
     PtyEmulator emulator;
     ASSERT_TRUE(emulator.start());
-    const PortOpenResult port = openSerialPort(emulator.portPath());
-    ASSERT_EQ(port.stage, PortOpenStage::Opened);
+    TermiosPort port;
+    ASSERT_EQ(port.open(emulator.portPath()).stage, PortOpenStage::Opened);
     emulator.sendRaw({1, 2, 3});
     ReadTimeouts timeouts;
     timeouts.interval = std::chrono::milliseconds(20);
     timeouts.constant = std::chrono::milliseconds(5000);
     std::uint8_t got[8];
-    EXPECT_EQ(readWithTimeouts(port.fd, got, 8, timeouts), 3u);
-    closeSerialPort(port.fd);
+    EXPECT_EQ(port.read(got, 8, timeouts), 3u);
 }
 
 TEST(SerialPort, ReadFromNoPortIsEmpty) {
-    std::uint8_t got[4];
-    EXPECT_EQ(readWithTimeouts(kNoPort, got, 4, ReadTimeouts{}), 0u);
-    EXPECT_EQ(writeBytes(kNoPort, got, 4), 0u);
+    TermiosPort port;
+    std::uint8_t got[4] = {};
+    EXPECT_EQ(port.read(got, 4, ReadTimeouts{}), 0u);
+    EXPECT_EQ(port.write(got, 4), 0u);
+    port.purge();
+    port.close();
+    EXPECT_FALSE(port.isOpen());
 }
 
 struct OpenFailureCase {

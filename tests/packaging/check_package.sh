@@ -21,6 +21,7 @@ usr=$work/root/usr
 echo "package: $(basename "$deb")"
 
 dpkg-deb -f "$deb" Depends | grep -q 'libqt6widgets6' || fail "Depends lacks the Qt libraries"
+dpkg-deb -f "$deb" Depends | grep -q 'libqt6websockets6' || fail "Depends lacks Qt's WebSockets"
 for program in okran kx21-emu okran_kx21 okran_combine; do
     [ -x "$usr/bin/$program" ] || fail "$program missing"
 done
@@ -30,6 +31,7 @@ done
 "$usr/bin/okran" new --type ZEB-51 "$work/new.okr"
 "$usr/bin/okran" show "$work/new.okr" | grep -q 'ZEB-51' || fail "okran show"
 "$usr/bin/kx21-emu" --help | grep -q '^Usage: kx21-emu' || fail "kx21-emu --help"
+"$usr/bin/kx21-emu" --help | grep -q -- '--websocket HOST:PORT' || fail "kx21-emu --help: --websocket"
 
 # The windows, offscreen, with settings in the temporary folder. Without an adapter the
 # programmer says so and ends with 255; on the emulator's port it comes up and stays.

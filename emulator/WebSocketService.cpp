@@ -1,0 +1,253 @@
+#include "WebSocketService.h"
+
+#include "PtyEmulator.h"
+
+#include <QCoreApplication>
+#include <QHostAddress>
+#include <QSocketNotifier>
+#include <QThread>
+#include <QWebSocket>
+#include <QWebSocketServer>
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <charconv>
+#include <fcntl.h>
+#include <future>
+#include <mutex>
+#include <poll.h>
+#include <sys/file.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace okran::emu {
+namespace {
+
+using CloseCode = QWebSocketProtocol::CloseCode;
+
+constexpr int kWriteStallLimitMs = 1000;
+
+bool isLoopback(const std::string& host) {
+    in_addr v4{};
+    if (::inet_pton(AF_INET, host.c_str(), &v4) == 1) return (ntohl(v4.s_addr) >> 24) == 127;
+    in6_addr v6{};
+    return ::inet_pton(AF_INET6, host.c_str(), &v6) == 1 && IN6_IS_ADDR_LOOPBACK(&v6);
+}
+
+// Qt's objects need an application object; kx21-emu has none of its own, and never runs its
+// event loop: the service thread runs one of its own.
+QCoreApplication& application() {
+    static int argc = 1;
+    static char name[] = "kx21-emu";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication* app =
+        QCoreApplication::instance() ? nullptr : new QCoreApplication(argc, argv);
+    return app ? *app : *QCoreApplication::instance();
+}
+
+// One page at a time on the emulator's port, used as a program on the PC uses it: opened with
+// an exclusive lock, stale input dropped, closed when the page goes.
+class PortBridge {
+public:
+    PortBridge(PtyEmulator& emulator, QWebSocketServer& server) : emulator_(emulator) {
+        QObject::connect(&server, &QWebSocketServer::newConnection, &server, [this, &server] {
+            while (QWebSocket* socket = server.nextPendingConnection()) {
+                socket->setParent(&server); // none outlives the service
+                accept(socket);
+            }
+        });
+    }
+    ~PortBridge() {
+        if (client_) endSession(CloseCode::CloseCodeGoingAway, "kx21-emu is ending");
+    }
+    PortBridge(const PortBridge&) = delete;
+    PortBridge& operator=(const PortBridge&) = delete;
+
+private:
+    void accept(QWebSocket* socket) {
+        QObject::connect(socket, &QWebSocket::disconnected, socket, &QObject::deleteLater);
+        if (client_) {
+            socket->close(CloseCode::CloseCodePolicyViolated,
+                          "kx21-emu serves one client at a time and one is connected");
+            return;
+        }
+        const std::string path = emulator_.portPath();
+        if (path.empty()) {
+            socket->close(CloseCode::CloseCodeGoingAway, "the emulated adapter is unplugged");
+            return;
+        }
+        const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            if (fd >= 0) ::close(fd);
+            socket->close(CloseCode::CloseCodePolicyViolated,
+                          "another program holds the emulated adapter's port");
+            return;
+        }
+        ::tcflush(fd, TCIOFLUSH); // bytes the adapter sent before this page came are not its
+        client_ = socket;
+        fd_ = fd;
+        notifier_ = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+        QObject::connect(notifier_.get(), &QSocketNotifier::activated, notifier_.get(),
+                         [this] { toPage(); });
+        QObject::connect(socket, &QWebSocket::binaryMessageReceived, socket,
+                         [this](const QByteArray& bytes) { fromPage(bytes); });
+        QObject::connect(socket, &QWebSocket::textMessageReceived, socket, [this] {
+            endSession(CloseCode::CloseCodeDatatypeNotSupported,
+                       "kx21-emu takes the serial bytes as binary messages only");
+        });
+        QObject::connect(socket, &QWebSocket::disconnected, socket, [this, socket] {
+            if (client_ == socket) {
+                releasePort();
+                client_ = nullptr;
+            }
+        });
+    }
+
+    void toPage() {
+        char buffer[4096];
+        const ssize_t n = ::read(fd_, buffer, sizeof buffer);
+        if (n > 0) {
+            client_->sendBinaryMessage(QByteArray(buffer, static_cast<qsizetype>(n)));
+            client_->flush();
+        } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
+            endSession(CloseCode::CloseCodeGoingAway, "the emulated adapter was unplugged");
+        }
+    }
+
+    void fromPage(const QByteArray& bytes) {
+        std::size_t done = 0;
+        const auto count = static_cast<std::size_t>(bytes.size());
+        while (done < count) {
+            const ssize_t n = ::write(fd_, bytes.constData() + done, count - done);
+            if (n > 0) {
+                done += static_cast<std::size_t>(n);
+                continue;
+            }
+            if (n < 0 && errno == EINTR) continue;
+            pollfd p{fd_, POLLOUT, 0};
+            if (n < 0 && errno == EAGAIN && ::poll(&p, 1, kWriteStallLimitMs) > 0 &&
+                (p.revents & POLLOUT))
+                continue;
+            endSession(CloseCode::CloseCodeGoingAway, "the emulated adapter was unplugged");
+            return;
+        }
+    }
+
+    void endSession(CloseCode code, const QString& reason) {
+        releasePort();
+        QWebSocket* client = client_;
+        client_ = nullptr;
+        client->close(code, reason);
+    }
+
+    void releasePort() {
+        notifier_.reset();
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
+    }
+
+    PtyEmulator& emulator_;
+    QWebSocket* client_ = nullptr;
+    int fd_ = -1;
+    std::unique_ptr<QSocketNotifier> notifier_;
+};
+
+} // namespace
+
+bool parseWebSocketAddress(const std::string& text, WebSocketAddress& address, std::string& error) {
+    std::string host, port;
+    if (!text.empty() && text.front() == '[') {
+        const std::size_t close = text.find("]:");
+        if (close != std::string::npos) {
+            host = text.substr(1, close - 1);
+            port = text.substr(close + 2);
+        }
+    } else if (const std::size_t colon = text.rfind(':'); colon != std::string::npos) {
+        host = text.substr(0, colon);
+        port = text.substr(colon + 1);
+    }
+    unsigned number = 0;
+    const auto [end, status] = std::from_chars(port.data(), port.data() + port.size(), number);
+    if (host.empty() || port.empty() || status != std::errc() || end != port.data() + port.size() ||
+        number > 65535) {
+        error = "'" + text + "' is not HOST:PORT (a port from 0 to 65535)";
+        return false;
+    }
+    if (host == "localhost") host = "127.0.0.1";
+    if (!isLoopback(host)) {
+        error = "'" + text.substr(0, text.size() - port.size() - 1) +
+                "' is not a loopback address; the emulator serves this computer alone "
+                "(127.0.0.1, ::1 or localhost)";
+        return false;
+    }
+    address.host = host;
+    address.port = static_cast<std::uint16_t>(number);
+    return true;
+}
+
+struct WebSocketService::Thread : QThread {
+    Thread(PtyEmulator& emulator, WebSocketAddress address)
+        : emulator(emulator), address(std::move(address)) {}
+
+    void run() override {
+        QWebSocketServer server(QStringLiteral("kx21-emu"), QWebSocketServer::NonSecureMode);
+        if (!server.listen(QHostAddress(QString::fromStdString(address.host)), address.port)) {
+            started.set_value(server.errorString().toStdString());
+            return;
+        }
+        {
+            const QHostAddress host = server.serverAddress();
+            const QString shown = host.protocol() == QAbstractSocket::IPv6Protocol
+                                      ? "[" + host.toString() + "]"
+                                      : host.toString();
+            std::lock_guard lock(mutex);
+            url = "ws://" + shown.toStdString() + ":" + std::to_string(server.serverPort());
+        }
+        PortBridge bridge(emulator, server);
+        started.set_value({});
+        exec();
+    }
+
+    PtyEmulator& emulator;
+    const WebSocketAddress address;
+    std::promise<std::string> started; // the reason listening failed; empty when it runs
+    mutable std::mutex mutex;
+    std::string url;
+};
+
+WebSocketService::WebSocketService(PtyEmulator& emulator) : emulator_(emulator) {}
+
+WebSocketService::~WebSocketService() {
+    stop();
+}
+
+bool WebSocketService::start(const WebSocketAddress& address, std::string* error) {
+    if (thread_) return true;
+    application();
+    auto thread = std::make_unique<Thread>(emulator_, address);
+    std::future<std::string> started = thread->started.get_future();
+    thread->start();
+    const std::string failure = started.get();
+    if (!failure.empty()) {
+        thread->wait();
+        if (error) *error = failure;
+        return false;
+    }
+    thread_ = std::move(thread);
+    return true;
+}
+
+void WebSocketService::stop() {
+    if (!thread_) return;
+    thread_->quit();
+    thread_->wait();
+    thread_.reset();
+}
+
+std::string WebSocketService::url() const {
+    if (!thread_) return {};
+    std::lock_guard lock(thread_->mutex);
+    return thread_->url;
+}
+
+} // namespace okran::emu
