@@ -12,17 +12,25 @@ command -v emcmake >/dev/null || {
 }
 
 gz() { gzip -9 -c "$1" | wc -c; }
+# Runs a step silently; its output only when it fails.
+quiet() {
+    local out
+    out=$("$@" 2>&1) || {
+        echo "$out" >&2
+        return 1
+    }
+}
 
 printf '%-4s %-5s %10s %10s\n' level file bytes gzip
 for level in O2 Os; do
     dir=$prefix-$level
     # Release flags at that level: they reach the link step too, where emscripten optimises the
     # module (binaryen) and minifies its JS.
-    emcmake cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    quiet emcmake cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
         "-DCMAKE_CXX_FLAGS_RELEASE=-$level -DNDEBUG" -DOKRAN_WASM=ON -DOKRAN_BUILD_TESTS=OFF \
-        -DOKRAN_WERROR=ON >/dev/null
-    cmake --build "$dir" -j 1 --target okran_core_wasm >/dev/null
-    node --no-experimental-fetch "$dir/bench/wasm/okran_core_wasm.js" >/dev/null
+        -DOKRAN_WERROR=ON
+    quiet cmake --build "$dir" -j 1 --target okran_core_wasm
+    quiet node --no-experimental-fetch "$dir/bench/wasm/okran_core_wasm.js"
     for ext in wasm js; do
         file=$dir/bench/wasm/okran_core_wasm.$ext
         printf '%-4s %-5s %10d %10d\n' "-$level" ".$ext" "$(stat -c %s "$file")" "$(gz "$file")"
