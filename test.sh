@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Set-up, build and run every test. Non-zero when anything fails.
-#   ./test.sh              the normal build in build/ (OKRAN_BUILD_DIR to change it)
+#   ./test.sh              the normal build in build/ (OKRAN_BUILD_DIR to change it), then the
+#                          Qt-free core built for WebAssembly in build-wasm/ (OKRAN_BUILD_DIR-wasm)
+#                          and its pure tests run under Node
 #   ./test.sh --sanitize   everything built with AddressSanitizer and UndefinedBehaviorSanitizer
 #                          in build-sanitize/, and the whole suite run on it
 set -euo pipefail
@@ -36,3 +38,18 @@ cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=${OKRAN_BUILD_TYPE:-RelWi
     -DOKRAN_WERROR=ON "${cmake_args[@]}" ${OKRAN_CMAKE_ARGS:-}
 cmake --build "$build_dir" -j "$(nproc)"
 ctest --test-dir "$build_dir" --output-on-failure --timeout 300 -j "$(nproc)"
+
+# The sanitizers have nothing to add to the WebAssembly build; the normal run does it.
+[ "$sanitize" -eq 0 ] || exit 0
+if ! command -v emcmake >/dev/null; then
+    echo "== WebAssembly stage skipped: emscripten is not installed"
+    exit 0
+fi
+wasm_dir=$build_dir-wasm
+wasm_start=$SECONDS
+echo "== WebAssembly stage: the Qt-free core in $wasm_dir, its tests under Node"
+emcmake cmake -S . -B "$wasm_dir" -G Ninja -DCMAKE_BUILD_TYPE=${OKRAN_BUILD_TYPE:-RelWithDebInfo} \
+    -DOKRAN_WASM=ON -DOKRAN_WERROR=ON
+cmake --build "$wasm_dir" -j "$(nproc)"
+ctest --test-dir "$wasm_dir" --output-on-failure --timeout 300 -j "$(nproc)"
+echo "== WebAssembly stage took $((SECONDS - wasm_start)) s"

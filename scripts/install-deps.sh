@@ -20,20 +20,35 @@ packages=(
     dpkg-dev desktop-file-utils appstream lintian bash-completion groff-base
     # the fuzz targets: clang with libFuzzer and the sanitizers' runtime
     clang libclang-rt-14-dev
+    # GoogleTest's sources, built with the core's WebAssembly tests
+    googletest
 )
+# The core built for WebAssembly and its tests under Node. Without it test.sh skips that stage,
+# so a system that cannot install it still builds and tests everything else.
+optional=(emscripten)
 
-missing=()
-for p in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
+missing_from() {
+    for p in "$@"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || echo "$p"
+    done
+}
 
-if [ ${#missing[@]} -eq 0 ]; then
+mapfile -t missing < <(missing_from "${packages[@]}")
+mapfile -t missing_optional < <(missing_from "${optional[@]}")
+if [ ${#missing[@]} -eq 0 ] && [ ${#missing_optional[@]} -eq 0 ]; then
     exit 0
 fi
 
-echo "Installing: ${missing[*]}"
 sudo_cmd=()
 [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
 export DEBIAN_FRONTEND=noninteractive
 "${sudo_cmd[@]}" apt-get update -q
-"${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+if [ ${#missing[@]} -gt 0 ]; then
+    echo "Installing: ${missing[*]}"
+    "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+if [ ${#missing_optional[@]} -gt 0 ]; then
+    echo "Installing: ${missing_optional[*]}"
+    "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing_optional[@]}" ||
+        echo "Could not install ${missing_optional[*]}: test.sh skips the WebAssembly stage" >&2
+fi
