@@ -1,6 +1,6 @@
 #pragma once
 // One tab page of the programmer's main window (TabSheet1 … TabSheet9). A page is built once,
-// its controls named (member and objectName) as the form names them, and is filled from the
+// its controls named by role (their objectNames as the form names them), and is filled from the
 // Qt-free page description whenever the model is shown or the language changes. Page rules
 // live in model/PageView, never here.
 

@@ -1,12 +1,12 @@
+#include "Apartments24C16Page.h"
 #include "ControllerPage.h"
-#include "TabSheet1.h"
-#include "TabSheet2.h"
-#include "TabSheet3.h"
-#include "TabSheet4.h"
-#include "TabSheet5.h"
-#include "TabSheet6.h"
-#include "TabSheet7.h"
-#include "TabSheet8.h"
+#include "KeyList24C16Page.h"
+#include "KeyList24C64Page.h"
+#include "Td8Ds1995Page.h"
+#include "Td8Ds1996Page.h"
+#include "Zeb52rPage.h"
+#include "Zeb64Page.h"
+#include "Zeb66Page.h"
 
 namespace okran {
 namespace {
@@ -23,21 +23,21 @@ public:
 ControllerPage* createPage(int number, QWidget* parent) {
     switch (number) {
     case 1:
-        return new TabSheet1(parent);
+        return new Apartments24C16Page(parent);
     case 2:
-        return new TabSheet2(parent);
+        return new KeyList24C16Page(parent);
     case 3:
-        return new TabSheet3(parent);
+        return new Zeb64Page(parent);
     case 4:
-        return new TabSheet4(parent);
+        return new Zeb66Page(parent);
     case 5:
-        return new TabSheet5(parent);
+        return new Td8Ds1996Page(parent);
     case 6:
-        return new TabSheet6(parent);
+        return new Td8Ds1995Page(parent);
     case 7:
-        return new TabSheet7(parent);
+        return new Zeb52rPage(parent);
     case 8:
-        return new TabSheet8(parent);
+        return new KeyList24C64Page(parent);
     default:
         break;
     }
