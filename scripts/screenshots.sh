@@ -19,10 +19,10 @@ fi
 
 export OKRAN_SCREENSHOT_DIR="$out"
 export QT_QPA_PLATFORM=xcb
-# Settings in a throw-away folder, so a developer's own language choice does not leak in.
-XDG_CONFIG_HOME=$(mktemp -d)
-export XDG_CONFIG_HOME
-trap 'rm -rf "$XDG_CONFIG_HOME"' EXIT
+# Settings in a throw-away folder for each run, so neither a developer's own language choice nor
+# what an earlier run kept (recent files, the window's size) leaks into a shot.
+settings=$(mktemp -d)
+trap 'rm -rf "$settings"' EXIT
 
 # Two passes on a screen of 1366×768 logical pixels, the laptop most installers carry: at 100 %,
 # and at 150 % (a 1920×1080 laptop scaled up), the second pass's files ending in "-x1.5".
@@ -31,6 +31,8 @@ for pass in "${passes[@]}"; do
     read -r scale screen suffix <<<"$pass"
     for shooter in "${shooters[@]}"; do
         echo "== $shooter at $scale"
+        export XDG_CONFIG_HOME="$settings/${scale}-$(basename "$shooter")"
+        mkdir -p "$XDG_CONFIG_HOME"
         QT_SCALE_FACTOR=$scale OKRAN_SCREENSHOT_SUFFIX=$suffix \
             timeout 300 xvfb-run -a -s "-screen 0 ${screen}x24 -dpi 96" "$shooter"
     done
