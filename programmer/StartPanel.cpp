@@ -96,8 +96,10 @@ StartPanel::StartPanel(TForm1& form, RecentFiles& recentFiles)
     // Under the progress bar, taking the room the page takes while it shows.
     if (auto* column = qobject_cast<QBoxLayout*>(form_.CGauge1->parentWidget()->layout()))
         column->insertWidget(column->indexOf(form_.CGauge1) + 1, this, 1);
-    form_.PageControl1->installEventFilter(this);
-    form_.installEventFilter(this);
+    pages_ = form_.PageControl1;
+    window_ = &form_;
+    pages_->installEventFilter(this);
+    window_->installEventFilter(this);
     connect(&recentFiles_, &RecentFiles::changed, this, &StartPanel::listRecentFiles);
     listRecentFiles();
     setHidden(!form_.PageControl1->isHidden());
@@ -158,7 +160,7 @@ void StartPanel::showFilesPresent() {
 }
 
 bool StartPanel::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == form_.PageControl1) {
+    if (watched == pages_) {
         if (event->type() == QEvent::ShowToParent) hide();
         if (event->type() == QEvent::HideToParent) {
             showFilesPresent();
@@ -166,7 +168,7 @@ bool StartPanel::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     // A file may have gone or come back while the user was elsewhere.
-    if (watched == &form_ && event->type() == QEvent::WindowActivate) showFilesPresent();
+    if (watched == window_ && event->type() == QEvent::WindowActivate) showFilesPresent();
     return QWidget::eventFilter(watched, event);
 }
 

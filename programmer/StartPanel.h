@@ -45,6 +45,10 @@ private:
     void showFilesPresent();
 
     TForm1& form_;
+    // What the filter watches, kept as plain objects: while the window is being destroyed its
+    // children's removal still passes through the filter, when the form is a TForm1 no more.
+    QObject* pages_ = nullptr;
+    QObject* window_ = nullptr;
     RecentFiles& recentFiles_;
     std::vector<QPushButton*> readButtons_;
     QVBoxLayout* recentList_ = nullptr;
