@@ -1,12 +1,13 @@
 // Reads a chip through the link and chipops built for WebAssembly, the port being a WebSocket to
 // kx21-emu. Run under Node by read_over_websocket.sh, which starts the emulator:
 //
-//   chip_read_over_websocket URL KIND EXPECTED FOLDER [UNPLUG_AFTER CONTROL_SOCKET]
+//   chip_read_over_websocket URL KIND EXPECTED FOLDER [MESSAGE [UNPLUG_AFTER CONTROL_SOCKET]]
 //
-// Without UNPLUG_AFTER the read must succeed with exactly the bytes of the file EXPECTED (the
-// image the emulator's chip was given); it prints the time the read took. With it, the emulator
-// is unplugged once UNPLUG_AFTER bytes have come (its control socket, through Node), and the read
-// must fail with the read-failure message and leave FOLDER empty. Exit status 0 when all holds.
+// Without MESSAGE the read must succeed with exactly the bytes of the file EXPECTED (the image
+// the emulator's chip was given); it prints the time the read took. With it, the read must fail
+// with MESSAGE (a message id) last and leave FOLDER empty; with UNPLUG_AFTER the emulator is
+// unplugged once that many bytes have come (its control socket, through Node). Exit status 0
+// when all holds.
 
 #include "ChipTransfers.h"
 #include "WebSocketPort.h"
@@ -15,6 +16,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -77,19 +79,17 @@ int fail(const std::string& why) {
     return 1;
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
-    if (argc != 5 && argc != 7)
-        return fail("usage: URL KIND EXPECTED FOLDER [UNPLUG_AFTER CONTROL_SOCKET]");
+int run(int argc, char** argv) {
+    if (argc != 5 && argc != 6 && argc != 8)
+        return fail("usage: URL KIND EXPECTED FOLDER [MESSAGE [UNPLUG_AFTER CONTROL_SOCKET]]");
     const std::optional<ChipKind> kind = chipKindFromName(argv[2]);
     if (!kind) return fail(std::string("unknown chip ") + argv[2]);
     const std::filesystem::path folder = argv[4];
 
     RecordingUi ui;
-    if (argc == 7) {
-        ui.unplugAfter = std::stol(argv[5]);
-        ui.controlSocket = argv[6];
+    if (argc == 8) {
+        ui.unplugAfter = std::stol(argv[6]);
+        ui.controlSocket = argv[7];
     }
     AdapterLink link(ui, LinkTiming{}, std::make_unique<WebSocketPort>());
     link.PortName = argv[1];
@@ -99,14 +99,16 @@ int main(int argc, char** argv) {
     ReadResult result = transfers.read(*kind);
     const auto took = std::chrono::duration<double>(std::chrono::steady_clock::now() - started);
 
-    if (argc == 7) {
-        if (result.succeeded()) return fail("the read succeeded although the adapter went away");
-        if (ui.messages != std::vector<std::string>{"chip.read-failed"})
-            return fail("expected the one message chip.read-failed");
+    if (argc >= 6) {
+        const std::string message = argv[5];
+        if (result.succeeded()) return fail("the read succeeded");
+        if (ui.messages.empty() || ui.messages.back() != message)
+            return fail("the last message is not " + message);
         result = ReadResult{}; // drops the folder claim
         if (!std::filesystem::is_empty(folder))
             return fail("a file was left in " + folder.string());
-        std::printf("unplugged after %ld bytes: read failed, nothing kept\n", ui.progress);
+        std::printf("read failed after %ld bytes with %s, nothing kept\n", ui.progress,
+                    message.c_str());
         return 0;
     }
     if (!result.succeeded()) return fail("the read failed");
@@ -114,4 +116,12 @@ int main(int argc, char** argv) {
     std::printf("read %s over the WebSocket: %zu bytes in %.3f s\n", argv[2], result.image.size(),
                 took.count());
     return 0;
+}
+
+} // namespace
+
+// Once the program has suspended, what main returns no longer reaches Node's exit status: exit()
+// says it.
+int main(int argc, char** argv) {
+    std::exit(run(argc, argv));
 }

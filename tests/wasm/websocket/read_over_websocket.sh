@@ -1,7 +1,7 @@
 #!/bin/sh
 # Reads a 24C16 and a 24C64 through the WebAssembly core over a WebSocket served by the native
 # kx21-emu, compares each with the image the emulator was given, then unplugs the emulator in the
-# middle of a read. Prints the 24C64's read time over the WebSocket beside the native command
+# middle of a read and reads once more with nothing at the address. Prints the 24C64's read time over the WebSocket beside the native command
 # line's read of the same chip on the emulator's pseudo-terminal (for information only).
 #
 #   read_over_websocket.sh NATIVE_BUILD_DIR NODE CHIP_READ_JS
@@ -71,5 +71,7 @@ done
 
 # The adapter pulled out after 1024 bytes of a 24C64.
 start_emu 24c64 "$work/24c64.bin"
-read_wasm 24c64 "$work/24c64.bin" "$work/folder" 1024 "$work/control"
+read_wasm 24c64 "$work/24c64.bin" "$work/folder" chip.read-failed 1024 "$work/control"
 stop_emu
+# Nothing listening any more at the address.
+read_wasm 24c16 "$work/24c16.bin" "$work/folder" link.port-busy
