@@ -25,6 +25,8 @@ EM_JS(void, okran_ws_close, (int handle), {
     if (port.wake) port.wake();
 });
 
+EM_JS(void, okran_ws_destroy, (int handle), { Module.okranSockets[handle] = null; });
+
 EM_JS(int, okran_ws_is_open, (int handle), {
     const port = Module.okranSockets[handle];
     return port.socket !== null && port.socket.readyState === 1 ? 1 : 0;
@@ -128,6 +130,7 @@ WebSocketPort::WebSocketPort() : handle_(okran_ws_create()) {}
 
 WebSocketPort::~WebSocketPort() {
     close();
+    okran_ws_destroy(handle_);
 }
 
 PortOpenResult WebSocketPort::open(const std::string& name) {
@@ -161,7 +164,8 @@ std::size_t WebSocketPort::write(const std::uint8_t* data, std::size_t count) {
 
 std::size_t WebSocketPort::read(std::uint8_t* buffer, std::size_t count,
                                 const ReadTimeouts& timeouts) {
-    if (count == 0 || !isOpen()) return 0;
+    // Bytes that came before the other end closed are still delivered.
+    if (count == 0) return 0;
     const Clock::time_point deadline = Clock::now() + timeouts.totalFor(count);
     std::size_t got = 0;
     Clock::time_point lastByte{};
