@@ -47,6 +47,10 @@ start_emu() {
     exit 1
 }
 
+seconds_since() {
+    awk -v from="$1" -v to="$(date +%s.%N)" 'BEGIN { printf "%.3f", to - from }'
+}
+
 read_wasm() {
     rm -rf "$work/folder"
     mkdir "$work/folder"
@@ -57,14 +61,15 @@ for kind_size in 24c16:2048 24c64:8192; do
     kind=${kind_size%:*}
     head -c "${kind_size#*:}" /dev/urandom >"$work/$kind.bin"
     start_emu "$kind" "$work/$kind.bin"
+    started=$(date +%s.%N)
     read_wasm "$kind" "$work/$kind.bin" "$work/folder"
+    echo "  (node and the module's start-up included: $(seconds_since "$started") s)"
     if [ "$kind" = 24c64 ] && [ -x "$okran" ]; then
         started=$(date +%s.%N)
         (cd "$work" && OKRAN_KX21_PORT=$port "$okran" read --chip 24c64 native.bin)
-        finished=$(date +%s.%N)
         cmp "$work/native.bin" "$work/24c64.bin"
-        echo "read 24c64 natively on the pseudo-terminal: 8192 bytes in" \
-            "$(awk "BEGIN { printf \"%.3f\", $finished - $started }") s (okran, start-up included)"
+        echo "read 24c64 natively on the pseudo-terminal by okran:" \
+            "$(seconds_since "$started") s, start-up included"
     fi
     stop_emu
 done
