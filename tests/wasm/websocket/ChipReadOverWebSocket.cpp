@@ -10,7 +10,6 @@
 // when all holds.
 
 #include "ChipTransfers.h"
-#include "WebSocketPort.h"
 
 #include <emscripten.h>
 
@@ -91,7 +90,7 @@ int run(int argc, char** argv) {
         ui.unplugAfter = std::stol(argv[6]);
         ui.controlSocket = argv[7];
     }
-    AdapterLink link(ui, LinkTiming{}, std::make_unique<WebSocketPort>());
+    AdapterLink link(ui); // the platform's port: a WebSocket in WebAssembly
     link.PortName = argv[1];
     ChipTransfers transfers(link, ui, ImageFolder(folder));
 
