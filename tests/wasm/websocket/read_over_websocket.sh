@@ -15,6 +15,10 @@ if [ -z "$native" ] || [ ! -x "$emu" ]; then
     echo "skipped: no native kx21-emu; configure with -DOKRAN_NATIVE_BUILD_DIR=<native build folder>"
     exit 77
 fi
+if ! "$emu" --help | grep -q -- --websocket; then
+    echo "skipped: $emu was built without WebSocket support (Qt WebSockets)"
+    exit 77
+fi
 if ! "$node" --experimental-websocket -e 'process.exit(typeof WebSocket === "function" ? 0 : 1)' \
     2>/dev/null; then
     echo "skipped: $node has no WebSocket client (Node 20 or later needed)"
