@@ -48,8 +48,10 @@ fi
 wasm_dir=$build_dir-wasm
 wasm_start=$SECONDS
 echo "== WebAssembly stage: the Qt-free core in $wasm_dir, its tests under Node"
+# The WebSocket reads run against the native build's kx21-emu.
+native_dir=$(cd "$build_dir" && pwd)
 emcmake cmake -S . -B "$wasm_dir" -G Ninja -DCMAKE_BUILD_TYPE=${OKRAN_BUILD_TYPE:-RelWithDebInfo} \
-    -DOKRAN_WASM=ON -DOKRAN_WERROR=ON
+    -DOKRAN_WASM=ON -DOKRAN_WERROR=ON -DOKRAN_NATIVE_BUILD_DIR="$native_dir"
 cmake --build "$wasm_dir" -j "$(nproc)"
 ctest --test-dir "$wasm_dir" --output-on-failure --timeout 300 -j "$(nproc)"
 echo "== WebAssembly stage took $((SECONDS - wasm_start)) s"

@@ -69,15 +69,6 @@ ChipImage td8Ds1995Chip(bool headerChecks) {
     return image;
 }
 
-// What a read of `image` must leave in a model that was `before`.
-ControllerModel decoded(ControllerModel before, ControllerType type, ChipKind kind,
-                        const ChipImage& image) {
-    LoadContext context;
-    context.continueAfterDamage = [] { return true; };
-    decodeChipImage(type, kind, image, before, context);
-    return before;
-}
-
 QString sheetShown(Window& window) {
     return window->PageControl1->isVisible() ? window->PageControl1->currentWidget()->objectName()
                                              : QStringLiteral("none");

@@ -66,15 +66,6 @@ ControllerModel modelWithKey(ControllerType type) {
     return model;
 }
 
-// What a read of `image` leaves in a window whose model was `before`.
-ControllerModel decoded(ControllerModel before, ControllerType type, ChipKind kind,
-                        const ChipImage& image) {
-    LoadContext context;
-    context.continueAfterDamage = [] { return true; };
-    decodeChipImage(type, kind, image, before, context);
-    return before;
-}
-
 QString writeDataFile(const QTemporaryDir& folder, const char* name, const ControllerModel& model) {
     const QString path = folder.filePath(QLatin1String(name));
     if (!writeFileReplacing(path.toStdString(), encodeDataFile(model)).empty())

@@ -86,6 +86,14 @@ ControllerModel newModel(ControllerType type) {
     return model;
 }
 
+ControllerModel decoded(ControllerModel before, ControllerType type, ChipKind kind,
+                        const ChipImage& image) {
+    LoadContext context;
+    context.continueAfterDamage = [] { return true; };
+    decodeChipImage(type, kind, image, before, context);
+    return before;
+}
+
 void pickType(Window& window, ControllerType type) {
     if (type == window->CBox2->currentIndex()) return;
     pickWithKeys(window->CBox2, window->CBox2->currentIndex(), type);

@@ -2,6 +2,7 @@
 // The real main window for Qt tests: scripted prompts, a throw-away settings folder and image
 // folder, and, when asked, an emulated adapter on a pseudo-terminal with short time-outs.
 
+#include "ImageDecoding.h"
 #include "LinkTestSupport.h"
 #include "PtyEmulator.h"
 #include "ScriptedPrompts.h"
@@ -76,6 +77,9 @@ ControllerModel newModel(ControllerType type);
 // Selects `type` with the keyboard (when another is selected), puts `model` in the window and
 // shows its page.
 void pickType(Window& window, ControllerType type);
+// What a read of `image` leaves in a window whose model was `before`.
+ControllerModel decoded(ControllerModel before, ControllerType type, ChipKind kind,
+                        const ChipImage& image);
 void showModelOf(Window& window, ControllerType type, const ControllerModel& model);
 
 // Starts the real program (OKRAN_KX21_PROGRAM) offscreen with `arguments`, its messages on
