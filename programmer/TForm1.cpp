@@ -389,6 +389,13 @@ void TForm1::buildClientArea() {
     // A long message (a backup's path) is cut at the window's edge, never widens the window.
     StatusText->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     StatusBar1->addWidget(StatusText, 1);
+    // A passing hint (a control's status tip) is the bar's own message, drawn in the same area:
+    // cut it with an ellipsis there too, instead of half a word under the fields beside it.
+    connect(StatusBar1, &QStatusBar::messageChanged, this, [this](const QString& message) {
+        const QString cut =
+            StatusText->fontMetrics().elidedText(message, Qt::ElideRight, StatusText->width());
+        if (cut != message) StatusBar1->showMessage(cut);
+    });
     statusFields = std::make_unique<StatusFields>(StatusBar1);
 
     Timer1 = new QTimer(this);

@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QStackedWidget>
 #include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QToolButton>
 
 using namespace okran;
@@ -87,6 +88,23 @@ private slots:
         QVERIFY(file->text().contains(QChar(0x2026)));
         QVERIFY(file->text().endsWith(QStringLiteral(".okr")));
         QCOMPARE(file->toolTip(), name);
+    }
+
+    // A control's hint shown while the pointer rests on it ends in an ellipsis within the
+    // message area, not cut in the middle of a word under the type and count fields.
+    void aLongHintEndsInAnEllipsis() {
+        Window w;
+        QCoreApplication::processEvents();
+        const QString hint = QString(40, QChar(0x0416)) + QStringLiteral(" ") + QString(300, 'h');
+        QStatusTipEvent tip(hint);
+        QCoreApplication::sendEvent(&*w, &tip);
+        const QString shown = w->StatusBar1->currentMessage();
+        QVERIFY(shown.endsWith(QChar(0x2026)));
+        QVERIFY(hint.startsWith(shown.chopped(1)));
+        QVERIFY(w->StatusText->fontMetrics().horizontalAdvance(shown) <= w->StatusText->width());
+        QStatusTipEvent none{QString()};
+        QCoreApplication::sendEvent(&*w, &none);
+        QCOMPARE(w->StatusBar1->currentMessage(), QString());
     }
 
     void read_data() {
