@@ -391,11 +391,13 @@ void TForm1::buildClientArea() {
     StatusBar1->addWidget(StatusText, 1);
     // A passing hint (a control's status tip) is the bar's own message, drawn in the same area:
     // cut it with an ellipsis there too, instead of half a word under the fields beside it.
-    connect(StatusBar1, &QStatusBar::messageChanged, this, [this](const QString& message) {
-        const QString cut =
-            StatusText->fontMetrics().elidedText(message, Qt::ElideRight, StatusText->width());
-        if (cut != message) StatusBar1->showMessage(cut);
-    });
+    // Tied to the label, not the form: the bar may still speak while the form is destroyed.
+    connect(StatusBar1, &QStatusBar::messageChanged, StatusText,
+            [bar = StatusBar1, area = StatusText](const QString& message) {
+                const QString cut =
+                    area->fontMetrics().elidedText(message, Qt::ElideRight, area->width());
+                if (cut != message) bar->showMessage(cut);
+            });
     statusFields = std::make_unique<StatusFields>(StatusBar1);
 
     Timer1 = new QTimer(this);
