@@ -13,6 +13,7 @@
 #include "PageView.h"
 #include "RecentFiles.h"
 #include "StartPanel.h"
+#include "StatusHintCutter.h"
 #include "WindowMessages.h"
 #include "WindowTexts.h"
 #include "WindowTransferUi.h"
@@ -389,15 +390,7 @@ void TForm1::buildClientArea() {
     // A long message (a backup's path) is cut at the window's edge, never widens the window.
     StatusText->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     StatusBar1->addWidget(StatusText, 1);
-    // A passing hint (a control's status tip) is the bar's own message, drawn in the same area:
-    // cut it with an ellipsis there too, instead of half a word under the fields beside it.
-    // Tied to the label, not the form: the bar may still speak while the form is destroyed.
-    connect(StatusBar1, &QStatusBar::messageChanged, StatusText,
-            [bar = StatusBar1, area = StatusText](const QString& message) {
-                const QString cut =
-                    area->fontMetrics().elidedText(message, Qt::ElideRight, area->width());
-                if (cut != message) bar->showMessage(cut);
-            });
+    new StatusHintCutter(StatusBar1, StatusText);
     statusFields = std::make_unique<StatusFields>(StatusBar1);
 
     Timer1 = new QTimer(this);

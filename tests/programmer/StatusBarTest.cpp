@@ -96,12 +96,30 @@ private slots:
         Window w;
         QCoreApplication::processEvents();
         const QString hint = QString(40, QChar(0x0416)) + QStringLiteral(" ") + QString(300, 'h');
+        // While the bar shows a message its message label is hidden, and its size may be stale
+        // or never set (as under a real X server): the cut must follow the bar's geometry.
+        w->StatusText->resize(2 * w->StatusBar1->width(), w->StatusText->height());
         QStatusTipEvent tip(hint);
         QCoreApplication::sendEvent(&*w, &tip);
         const QString shown = w->StatusBar1->currentMessage();
         QVERIFY(shown.endsWith(QChar(0x2026)));
         QVERIFY(hint.startsWith(shown.chopped(1)));
-        QVERIFY(w->StatusText->fontMetrics().horizontalAdvance(shown) <= w->StatusText->width());
+        // The bar draws its message from 6 pixels in; it must end before the fields beside it,
+        // also once the window is narrowed while the hint shows.
+        const auto fitsBesideTheFields = [&w] {
+            int fieldsStart = w->StatusBar1->width();
+            for (QWidget* field :
+                 w->StatusBar1->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                if (field != w->StatusText && field->isVisible())
+                    fieldsStart = std::min(fieldsStart, field->geometry().left());
+            const QString message = w->StatusBar1->currentMessage();
+            return 6 + w->StatusBar1->fontMetrics().horizontalAdvance(message) <= fieldsStart;
+        };
+        QVERIFY(fitsBesideTheFields());
+        w->resize(w->width() - 150, w->height());
+        QCoreApplication::processEvents();
+        QVERIFY(w->StatusBar1->currentMessage().endsWith(QChar(0x2026)));
+        QVERIFY(fitsBesideTheFields());
         QStatusTipEvent none{QString()};
         QCoreApplication::sendEvent(&*w, &none);
         QCOMPARE(w->StatusBar1->currentMessage(), QString());
