@@ -2,8 +2,7 @@
 #include "ControllerPage.h"
 #include "KeyList24C16Page.h"
 #include "KeyList24C64Page.h"
-#include "Td8Ds1995Page.h"
-#include "Td8Ds1996Page.h"
+#include "Td8Page.h"
 #include "Zeb52rPage.h"
 #include "Zeb64Page.h"
 #include "Zeb66Page.h"
@@ -31,9 +30,9 @@ ControllerPage* createPage(int number, QWidget* parent) {
     case 4:
         return new Zeb66Page(parent);
     case 5:
-        return new Td8Ds1996Page(parent);
+        return new Td8Page(Td8Chip::Ds1996, parent);
     case 6:
-        return new Td8Ds1995Page(parent);
+        return new Td8Page(Td8Chip::Ds1995, parent);
     case 7:
         return new Zeb52rPage(parent);
     case 8:
