@@ -42,7 +42,12 @@ int runWeb(const Arguments& args) {
     parsed.expectPositionals(0);
     const std::uint16_t port =
         parsePort(parsed.value("--port").value_or(std::to_string(kDefaultPort)));
-    const std::string folder = parsed.value("--dir").value_or(installedPageFolder());
+    const std::optional<std::string> given = parsed.value("--dir");
+    const std::string folder = given.value_or(installedPageFolder());
+    if (!given && ::access(folder.c_str(), F_OK) != 0)
+        throw Failure("the page is not installed at " + folder +
+                      ": give the folder of a built page with --dir (a build's is "
+                      "build-wasm/web/site)");
     WebServer server(folder, port);
     std::cout << "Serving " << server.folder() << " at http://127.0.0.1:" << server.port()
               << "/ (this computer only); Ctrl-C stops." << std::endl;

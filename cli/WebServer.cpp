@@ -158,10 +158,10 @@ bool receive(Connection& c, const std::string& root) {
     if (c.answered()) return true; // a request body or a second request: not read
     c.in.append(buffer, static_cast<std::size_t>(n));
     const std::size_t end = c.in.find("\r\n\r\n");
-    if (end != std::string::npos)
-        c.out = answer(root, c.in.substr(0, end));
-    else if (c.in.size() > kMaxRequestHead)
+    if (std::min(end, c.in.size()) > kMaxRequestHead)
         c.out = responseHead(431, "text/plain; charset=utf-8", 0);
+    else if (end != std::string::npos)
+        c.out = answer(root, c.in.substr(0, end));
     return true;
 }
 
