@@ -36,14 +36,9 @@ function lineLimitMs() {
 
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
-// Notes the time (since the navigation's start) at which the page sets data-ready.
+// Notes the time (since the navigation's start) at which the page says it is ready.
 function recordReadyTime() {
-  new MutationObserver((_, observer) => {
-    if (document.documentElement.dataset.ready === 'true') {
-      window.okranReadyAtMs = performance.now();
-      observer.disconnect();
-    }
-  }).observe(document.documentElement, { attributes: true, attributeFilter: ['data-ready'] });
+  document.addEventListener('okran-ready', () => { window.okranReadyAtMs = performance.now(); });
 }
 
 async function loadToReady(page, url) {
