@@ -23,9 +23,10 @@ packages=(
     # GoogleTest's sources, built with the core's WebAssembly tests
     googletest
 )
-# The core built for WebAssembly and its tests under Node. Without it test.sh skips that stage,
-# so a system that cannot install it still builds and tests everything else.
-optional=(emscripten)
+# The core built for WebAssembly and its tests under Node, and the web page's tests in headless
+# Chromium (npm brings their driver, web/tests/package-lock.json). Without them test.sh skips
+# those stages, so a system that cannot install them still builds and tests everything else.
+optional=(emscripten nodejs npm chromium)
 
 missing_from() {
     for p in "$@"; do
