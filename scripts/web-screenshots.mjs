@@ -1,5 +1,5 @@
 // Opens the built web page in headless Chromium at 1366x768 (the laptop most installers carry)
-// and saves a PNG of every controller type's page in each language, as scripts/screenshots.sh
+// and saves a PNG of every controller type's page (a new controller's) in each language, as scripts/screenshots.sh
 // does for the windows:
 //   node scripts/web-screenshots.mjs [OUT_DIR]     (default build-wasm/web-screenshots)
 // Needs the native build (okran web serves the page) and the WebAssembly build, with web/tests'
@@ -49,13 +49,16 @@ try {
     const types = await page.$$eval('#CBox2 option', (options) =>
       options.map((o) => ({ value: o.value, text: o.textContent.trim() })).filter((o) => o.text));
     for (const [index, type] of types.entries()) {
+      // The type's page as a new controller of that type shows it (File > New).
       await page.select('#CBox2', type.value);
+      await page.click('#ToolButton1');
       await settle(page);
       const file = path.join(out, `web-${index}-${slug(type.text) || 'type'}-${language.name}.png`);
       await page.screenshot({ path: file });
       console.log(file);
     }
-    harness.expectNoProblems(page);
+    // Shown, not fatal: the pictures are wanted all the same.
+    for (const problem of page.problems) console.error(`${language.name}: ${problem}`);
     await page.close();
   }
 } finally {
