@@ -311,7 +311,7 @@
         if (t.captionControl)
             out.push(`<div class="grid-caption" id="${t.captionControl}">${
                 escapeHtml(t.caption)}</div>`);
-        out.push(`<div class="grid-scroll"><table class="grid" id="${
+        out.push(`<div class="grid-scroll"><table class="grid" id="${t.control}" data-name="${
             t.control}" tabindex="0"><thead><tr>`);
         t.rows[0].forEach(
             (text, c) => out.push(`<th data-row="0" data-col="${c}">${escapeHtml(text)}</th>`));
@@ -859,13 +859,13 @@
         bindMenus();
         applyTexts();
         renderPage();
-        document.body.dataset.ready = '1';
+        document.documentElement.dataset.ready = 'true';
         document.dispatchEvent(new Event('okran-ready'));
     }
 
     app.ready = start();
     app.ready.catch((error) => {
-        document.body.dataset.ready = 'failed';
+        document.documentElement.dataset.error = String(error);
         $('StartHint').textContent = `The program could not start: ${error}`;
     });
 })();
