@@ -146,3 +146,47 @@ export function expectedPage(show) {
 export function bytesOf(file) {
   return readFileSync(file);
 }
+
+// Presses and releases keys as a keyboard of the given layout sends them: each entry is
+// {code, key} (KeyboardEvent.code, the physical key, and .key, what the layout types), or a
+// string of characters typed on the Latin layout.
+export async function pressKeys(page, keys) {
+  const cdp = await page.createCDPSession();
+  const list = typeof keys === 'string' ? [...keys].map(latinKey) : keys;
+  for (const { code, key } of list) {
+    const text = key.length === 1 ? key : undefined;
+    const virtualKey = virtualKeyOf(code);
+    await cdp.send('Input.dispatchKeyEvent', {
+      type: text ? 'keyDown' : 'rawKeyDown', code, key, text, windowsVirtualKeyCode: virtualKey,
+    });
+    await cdp.send('Input.dispatchKeyEvent', { type: 'keyUp', code, key, windowsVirtualKeyCode: virtualKey });
+  }
+  await cdp.detach();
+}
+
+const kNamedCodes = { Enter: 13, Backspace: 8, Delete: 46, Tab: 9, Escape: 27, ArrowDown: 40, ArrowUp: 38 };
+
+function latinKey(character) {
+  if (/[0-9]/.test(character)) return { code: `Digit${character}`, key: character };
+  return { code: `Key${character.toUpperCase()}`, key: character.toLowerCase() };
+}
+
+function virtualKeyOf(code) {
+  if (/^Key[A-Z]$/.test(code)) return code.charCodeAt(3);
+  if (/^Digit[0-9]$/.test(code)) return code.charCodeAt(5);
+  return kNamedCodes[code] ?? 0;
+}
+
+// The text of a table's cell.
+export function cellText(page, table, row, column) {
+  return page.$eval(`[data-name="${table}"] [data-row="${row}"][data-col="${column}"]`, (c) => c.textContent);
+}
+
+// Clicks a table's cell.
+export async function clickCell(page, table, row, column) {
+  await page.click(`[data-name="${table}"] td[data-row="${row}"][data-col="${column}"]`);
+}
+
+export function statusText(page) {
+  return page.$eval('#StatusText', (s) => s.textContent);
+}
