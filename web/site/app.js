@@ -859,13 +859,13 @@
         bindMenus();
         applyTexts();
         renderPage();
-        document.documentElement.dataset.ready = 'true';
+        document.body.dataset.ready = '1';
         document.dispatchEvent(new Event('okran-ready'));
     }
 
     app.ready = start();
     app.ready.catch((error) => {
-        document.documentElement.dataset.error = String(error);
+        document.body.dataset.ready = 'failed';
         $('StartHint').textContent = `The program could not start: ${error}`;
     });
 })();
