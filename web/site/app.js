@@ -56,6 +56,39 @@
     let programFocus = false; // the page moves the focus, not the user
 
     const lang = () => (app.session ? app.session.language() : 1);
+
+    // A chip command suspends the module in its waits (the port's reads, the pauses between
+    // polls); until it resumes, nothing else may run in it. What the user does meanwhile runs,
+    // in order, once the module is free again.
+    let suspendedCalls = 0;
+    const waiting = [];
+    function whenFree(work) {
+        if (suspendedCalls === 0 && waiting.length === 0) {
+            work();
+            return;
+        }
+        waiting.push(work);
+    }
+    function runWaiting() {
+        while (suspendedCalls === 0 && waiting.length > 0) waiting.shift()();
+    }
+    app.whenFree = whenFree;
+    app.suspendedCalls = () => suspendedCalls;
+    // Counts the calls that may suspend (ccall with {async: true}) while they are out.
+    function watchSuspendingCalls(module) {
+        const ccall = module.ccall;
+        module.ccall = (...args) => {
+            const result = ccall(...args);
+            if (!(args[4] && args[4].async) || !(result instanceof Promise)) return result;
+            ++suspendedCalls;
+            const resumed = () => {
+                --suspendedCalls;
+                runWaiting();
+            };
+            result.then(resumed, resumed);
+            return result;
+        };
+    }
     app.language = lang;
 
     // ---- Texts -------------------------------------------------------------------------------
@@ -363,19 +396,26 @@
         for (const t of page.tables) {
             const grid = $(t.control);
             grid.addEventListener('focus', () => {
-                s.tableFocus(t.control, true, !programFocus);
-                update();
+                const byUser = !programFocus;
+                whenFree(() => {
+                    s.tableFocus(t.control, true, byUser);
+                    update();
+                });
             });
-            grid.addEventListener('blur', () => {
+            grid.addEventListener('blur', () => whenFree(() => {
                 s.tableFocus(t.control, false, false);
                 update();
-            });
+            }));
             grid.addEventListener('mousedown', (event) => {
                 const cell = event.target.closest('td');
                 if (document.activeElement !== grid) grid.focus({preventScroll : true});
                 if (cell) {
-                    s.cellClicked(t.control, Number(cell.dataset.col), Number(cell.dataset.row));
-                    update();
+                    const column = Number(cell.dataset.col);
+                    const row = Number(cell.dataset.row);
+                    whenFree(() => {
+                        s.cellClicked(t.control, column, row);
+                        update();
+                    });
                 }
                 event.preventDefault(); // no text selection; the focus stays on the table
             });
@@ -383,10 +423,17 @@
                 grid.addEventListener(phase, (event) => {
                     if (isModifier(event)) return;
                     if (event.ctrlKey && event.code === 'KeyF') return; // the find bar's shortcut
-                    const used =
-                        s.tableKey(t.control, keyOf(event), phase === 'keyup', isCommand(event));
-                    if (used) event.preventDefault();
-                    update();
+                    const key = keyOf(event);
+                    const command = isCommand(event);
+                    let ran = false;
+                    whenFree(() => {
+                        ran = true;
+                        if (s.tableKey(t.control, key, phase === 'keyup', command))
+                            event.preventDefault();
+                        update();
+                    });
+                    // A key kept for later is the table's, but for Tab and commands.
+                    if (!ran && event.key !== 'Tab' && !command) event.preventDefault();
                 });
             }
         }
@@ -400,10 +447,10 @@
                 bindMasterKeyField(input);
         }
         for (const o of page.options) {
-            $(o.control).addEventListener('click', (event) => {
+            $(o.control).addEventListener('click', (event) => whenFree(() => {
                 s.clickOption(o.control, event.target.checked);
                 update();
-            });
+            }));
         }
     }
 
@@ -413,7 +460,13 @@
         const positions = Number(input.dataset.positions);
         input.addEventListener('keydown', (event) => {
             if (isModifier(event)) return;
+            const moves = isCommand(event) ||
+                          [ 'Tab', 'ArrowLeft', 'ArrowRight', 'Home', 'End' ].includes(event.key);
+            if (!moves) event.preventDefault();
             const key = keyOf(event);
+            whenFree(() => maskKey(event, key, moves));
+        });
+        function maskKey(event, key, moves) {
             const answer = s.digitKey(input.id, key, false, input.value);
             if (answer !== DigitAnswer.PassOn) {
                 event.preventDefault();
@@ -421,10 +474,7 @@
                 return;
             }
             update();
-            if (isCommand(event) ||
-                [ 'Tab', 'ArrowLeft', 'ArrowRight', 'Home', 'End' ].includes(event.key))
-                return;
-            event.preventDefault();
+            if (moves) return;
             let text = input.value.padEnd(positions, 'F').slice(0, positions);
             let at = input.selectionStart ?? 0;
             const digit = /^Digit[0-9]$/.test(event.code) ? event.code[5]
@@ -441,16 +491,19 @@
             }
             input.value = text;
             input.setSelectionRange(at, at);
-        });
+        }
         input.addEventListener('keyup', (event) => {
             if (isModifier(event)) return;
-            s.digitKey(input.id, keyOf(event), true, input.value);
-            update();
+            const key = keyOf(event);
+            whenFree(() => {
+                s.digitKey(input.id, key, true, input.value);
+                update();
+            });
         });
-        input.addEventListener('blur', () => {
+        input.addEventListener('blur', () => whenFree(() => {
             s.digitFocusLeft(input.id, input.value);
             update();
-        });
+        }));
     }
 
     // A spin edit: a value outside its bounds is shown as stored until the first change.
@@ -463,8 +516,10 @@
             value = Math.min(max, Math.max(min, value));
             input.value = String(value);
             input.classList.remove('outside');
-            app.session.spinValue(input.id, value);
-            update();
+            whenFree(() => {
+                app.session.spinValue(input.id, value);
+                update();
+            });
         });
     }
 
@@ -472,14 +527,16 @@
     function bindMasterKeyField(input) {
         input.addEventListener('focus', () => {
             if (programFocus) return;
-            app.session.masterKeyFocus(input.id);
-            update();
+            whenFree(() => {
+                app.session.masterKeyFocus(input.id);
+                update();
+            });
         });
         input.addEventListener('keydown', (event) => {
-            if (app.session.masterKeyKey(keyOf(event))) {
-                event.preventDefault();
-                update();
-            }
+            const key = keyOf(event);
+            whenFree(() => {
+                if (app.session.masterKeyKey(key)) update();
+            });
         });
     }
 
@@ -819,12 +876,12 @@
             if (item.dataset.chip)
                 chipCommand(item.dataset.command, item.dataset.chip);
             else if (item.dataset.convert)
-                convert(item.dataset.convert);
+                whenFree(() => convert(item.dataset.convert));
             else if (commands[item.id])
-                commands[item.id]();
+                whenFree(commands[item.id]);
         });
-        $('CBox2').addEventListener('change', typeChanged);
-        $('ComboBox1').addEventListener('change', languageChanged);
+        $('CBox2').addEventListener('change', () => whenFree(typeChanged));
+        $('ComboBox1').addEventListener('change', () => whenFree(languageChanged));
         document.addEventListener('keydown', (event) => {
             if (event.ctrlKey && !event.altKey && event.code === 'KeyF') {
                 event.preventDefault();
@@ -840,6 +897,7 @@
     async function start() {
         const module = await window.createOkran();
         app.module = module;
+        watchSuspendingCalls(module);
         app.session = module.pageSession();
         texts = [ JSON.parse(module.windowTextsJson(0)), JSON.parse(module.windowTextsJson(1)) ];
         conversions =
