@@ -253,6 +253,7 @@
             if (el) el.disabled = !enabled;
         }
         if (u.focus) focusControl(u.focus);
+        if (u.findBar) showFindBar(u.findBar, u.findPlace);
         if (u.status) setStatus(u.status.ru, u.status.en);
         if (u.modified !== undefined) showTitle();
         if (u.signal && app.signal) app.signal(u.signal);
@@ -273,9 +274,15 @@
     }
 
     // ---- The page ----------------------------------------------------------------------------
+    let shownPageId = null;
     function renderPage() {
         const area = $('PageControl1');
         const page = JSON.parse(app.session.pageJson());
+        const id = page ? page.id : null;
+        if (id !== shownPageId) {
+            shownPageId = id;
+            findBar.pageChanged(page !== null);
+        }
         if (!page) {
             area.hidden = true;
             area.textContent = '';
@@ -537,6 +544,116 @@
             whenFree(() => {
                 if (app.session.masterKeyKey(key)) update();
             });
+        });
+    }
+
+    // ---- The find bar ------------------------------------------------------------------------
+    // Below the page: a key typed as six hex digits is looked for on the page and its cell
+    // selected; the same key again goes on to its next place. While it is open, a key presented
+    // on the reader is looked for instead of being placed.
+    let findOrders = [ [], [] ];
+    let findStatus = [ '', '' ];
+    const findBar = {
+        lastGrid : null,
+        open() {
+            if ($('PageControl1').hidden) return;
+            if ($('FindBar1').hidden) {
+                $('FindOrderBox').selectedIndex = 0;
+                findStatus = [ '', '' ];
+                $('FindStatus').textContent = '';
+                app.session.findForget();
+            }
+            $('FindBar1').hidden = false;
+            app.session.setFindBarOpen(true);
+            $('FindKeyBox').focus();
+            $('FindKeyBox').select();
+        },
+        close() {
+            if ($('FindBar1').hidden) return;
+            const hadFocus = $('FindBar1').contains(document.activeElement);
+            $('FindBar1').hidden = true;
+            app.session.setFindBarOpen(false);
+            if (!hadFocus) return;
+            // Back to where the key was found, else to the page's key table.
+            if (findBar.lastGrid && $(findBar.lastGrid))
+                focusControl(findBar.lastGrid);
+            else if (document.querySelector('#PageControl1 table.grid'))
+                document.querySelector('#PageControl1 table.grid').focus();
+        },
+        next() {
+            app.session.findNext($('FindKeyBox').value, $('FindOrderBox').selectedIndex);
+            update();
+        },
+        setLanguage(flag) {
+            const box = $('FindOrderBox');
+            const chosen = Math.max(box.selectedIndex, 0);
+            box.textContent = '';
+            for (const text of findOrders[flag])
+                box.add(new Option(text));
+            box.selectedIndex = chosen;
+            $('FindStatus').textContent = findStatus[flag];
+        },
+        // Another page, or none: what the bar said was about the page before.
+        pageChanged(shown) {
+            findStatus = [ '', '' ];
+            $('FindStatus').textContent = '';
+            findBar.lastGrid = null;
+            if (!shown) {
+                $('FindBar1').hidden = true;
+                app.session.setFindBarOpen(false);
+            }
+        },
+    };
+    app.findBar = findBar;
+
+    function showFindBar(bar, place) {
+        $('FindKeyBox').value = bar.text;
+        $('FindOrderBox').selectedIndex = bar.order;
+        findStatus = [ bar.ru, bar.en ];
+        $('FindStatus').textContent = findStatus[lang()];
+        if (!place) return;
+        if (place.cell) {
+            findBar.lastGrid = place.control;
+            const grid = $(place.control);
+            const current = grid && grid.querySelector('td.current');
+            if (current) current.scrollIntoView({block : 'center', inline : 'nearest'});
+        } else if ($(place.control)) {
+            // The master key's field is marked only: its focus would send the next presented
+            // key into it.
+            $(place.control).select();
+        }
+    }
+
+    function bindFindBar() {
+        const box = $('FindKeyBox');
+        box.addEventListener('keydown', (event) => {
+            if (event.key === 'Enter') {
+                event.preventDefault();
+                whenFree(findBar.next);
+                return;
+            }
+            // A hex letter typed on another layout goes in as the Latin letter of its key.
+            const letter = /^Key([A-F])$/.exec(event.code);
+            if (letter && !isCommand(event) && event.key.toUpperCase() !== letter[1]) {
+                event.preventDefault();
+                box.setRangeText(letter[1], box.selectionStart, box.selectionEnd, 'end');
+                box.dispatchEvent(new Event('input'));
+            }
+        });
+        box.addEventListener('input', () => whenFree(() => {
+                                          app.session.findForget();
+                                          findStatus = [ '', '' ];
+                                          $('FindStatus').textContent = '';
+                                      }));
+        $('FindOrderBox')
+            .addEventListener('change', () => whenFree(() => app.session.findForget()));
+        $('FindNextButton').addEventListener('click', () => whenFree(findBar.next));
+        $('FindCloseButton').addEventListener('click', () => findBar.close());
+        $('FindBar1').addEventListener('keydown', (event) => {
+            if (event.key === 'Escape') {
+                event.preventDefault();
+                findBar.close();
+            }
         });
     }
 
@@ -902,6 +1019,7 @@
         texts = [ JSON.parse(module.windowTextsJson(0)), JSON.parse(module.windowTextsJson(1)) ];
         conversions =
             [ JSON.parse(module.conversionsJson(0)), JSON.parse(module.conversionsJson(1)) ];
+        findOrders = [ JSON.parse(module.findOrdersJson(0)), JSON.parse(module.findOrdersJson(1)) ];
         const list = $('CBox2');
         for (const name of JSON.parse(module.typeListJson()))
             list.add(new Option(name));
@@ -915,6 +1033,7 @@
         app.session.takeUpdates();
         list.selectedIndex = 0;
         bindMenus();
+        bindFindBar();
         applyTexts();
         renderPage();
         document.body.dataset.ready = '1';
