@@ -311,7 +311,7 @@
         if (t.captionControl)
             out.push(`<div class="grid-caption" id="${t.captionControl}">${
                 escapeHtml(t.caption)}</div>`);
-        out.push(`<div class="grid-scroll"><table class="grid" id="${
+        out.push(`<div class="grid-scroll"><table class="grid" id="${t.control}" data-name="${
             t.control}" tabindex="0"><thead><tr>`);
         t.rows[0].forEach(
             (text, c) => out.push(`<th data-row="0" data-col="${c}">${escapeHtml(text)}</th>`));

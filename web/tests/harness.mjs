@@ -11,9 +11,9 @@
 //     await s.emulator.save(s.file('chip.bin'));
 //   });
 //
-// The page tells it is ready by setting data-ready="true" on <html> once its WebAssembly
-// module has loaded and the first page is shown; it sets data-error="..." instead when the
-// module cannot load. Tests find elements by the window's names: `#N24c162`,
+// The page tells it is ready by setting data-ready="1" on <body> once its WebAssembly module
+// has loaded and the first page is shown; data-ready="failed" when it could not start (the
+// reason in #StartHint). Tests find elements by the window's names: `#N24c162`,
 // `[data-name="SGrid1"] td[data-row="3"][data-col="1"]`.
 //
 // Where things are comes from the environment (web/tests/CMakeLists.txt sets it for ctest):
@@ -260,12 +260,12 @@ export async function openPage(browser, url, { ready = true } = {}) {
 
 export async function waitUntilReady(page) {
   const state = await page.waitForFunction(() => {
-    const root = document.documentElement.dataset;
-    if (root.error) return { error: root.error };
-    return root.ready === 'true' ? { ready: true } : false;
+    const ready = document.body?.dataset.ready;
+    if (ready === 'failed') return { error: document.getElementById('StartHint')?.textContent };
+    return ready === '1' ? { ready: true } : false;
   }, { timeout: limits.ready, polling: 20 });
   const value = await state.jsonValue();
-  if (value.error) throw new Error(`the page could not start: ${value.error}`);
+  if (value.error !== undefined) throw new Error(`the page could not start: ${value.error}`);
 }
 
 export function expectNoProblems(page) {

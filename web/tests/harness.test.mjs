@@ -11,16 +11,16 @@ skipUnlessReady({ site: false });
 
 // Asks the adapter whether it is there (the check command, 11) and shows the reply byte.
 const adapterCheckPage = `<!doctype html><meta charset="utf-8"><title>check</title>
-<p id="reply">-</p>
+<body><p id="reply">-</p>
 <script>
 const socket = new WebSocket(new URL(location.href).searchParams.get('emulator'));
 socket.binaryType = 'arraybuffer';
 socket.onopen = () => socket.send(new Uint8Array([11]));
 socket.onmessage = (e) => {
   document.getElementById('reply').textContent = new Uint8Array(e.data)[0].toString(16);
-  document.documentElement.dataset.ready = 'true';
+  document.body.dataset.ready = '1';
 };
-socket.onclose = (e) => { document.documentElement.dataset.error = 'closed: ' + e.reason; };
+socket.onclose = (e) => { document.body.dataset.ready = 'failed'; };
 </script>`;
 
 // A folder holding `html` as its index.html, with an icon so the browser asks for no other file.
@@ -39,14 +39,15 @@ test('a page served by okran web reaches the emulated adapter', async (t) => {
 });
 
 test('a page that cannot start is reported, not waited on', async (t) => {
-  const failing = '<!doctype html><script>document.documentElement.dataset.error = "no module"</script>';
+  const failing = `<!doctype html><body><p id="StartHint">no module</p>
+<script>document.body.dataset.ready = 'failed'</script>`;
   await assert.rejects(session(t, { emulator: false, siteDir: pageFolder(t, failing) }),
     /could not start: no module/);
 });
 
 test('a console error and a missing file are collected', async (t) => {
   const noisy = `<!doctype html><script src="absent.js"></script>
-<script>console.error('broken'); document.documentElement.dataset.ready = 'true'</script>`;
+<body><script>console.error('broken'); document.body.dataset.ready = '1'</script>`;
   const s = await session(t, { emulator: false, siteDir: pageFolder(t, noisy) });
   assert.throws(() => expectNoProblems(s.page), (error) =>
     /console: broken/.test(error.message) && /HTTP 404: .*absent\.js/.test(error.message));

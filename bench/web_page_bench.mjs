@@ -1,0 +1,130 @@
+// The web page's own times in headless Chromium, printed beside their limits; run by hand
+// after a native and a WebAssembly build (web/tests' npm packages installed):
+//   node bench/web_page_bench.mjs
+// (OKRAN_NATIVE_BUILD_DIR and OKRAN_WEB_SITE as for the browser tests; default build/ and
+// build-wasm/web/site.)
+//
+// - Page load to ready: from the navigation's start until the page says it is ready (module
+//   fetched, compiled and started, first page shown), each load in a fresh browser context, so
+//   nothing comes from a cache; then once more with the service worker's cache warm.
+// - A 24C64 read over the WebSocket bridge from kx21-emu at --line-rate, against the line limit:
+//   the bytes on the wire at 256000 baud, 11 bits a byte, and the chip's I2C time (as
+//   bench/transfer_bench counts them), with okran's read on the pseudo-terminal beside it.
+
+import { randomBytes } from 'node:crypto';
+import { rmSync, writeFileSync } from 'node:fs';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const harness = await import(path.join(here, '../web/tests/harness.mjs'));
+const { launchBrowser, missingForBrowserTests, okran, pageUrl, serveSite, startEmulator } = harness;
+
+const kLoads = 5;
+const kReads = 3;
+const kLoadLimitMs = 1000;
+const kReadRatioLimit = 1.3;
+
+// The line limit of a 24C64 read: the check (a byte each way), then 64 blocks of a command
+// byte, 128 bytes over I2C at 400 kHz (9 bit times a byte, three address bytes) and the
+// 129-byte reply.
+function lineLimitMs() {
+  const wireUs = (bytes) => (bytes * 11 * 1e6) / 256000;
+  const i2cUs = (bytes) => (bytes + 3) * 9 * 2.5;
+  return (2 * wireUs(1) + 64 * (wireUs(1) + i2cUs(128) + wireUs(129))) / 1000;
+}
+
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+
+// Notes the time (since the navigation's start) at which the page says it is ready.
+function recordReadyTime() {
+  document.addEventListener('okran-ready', () => { window.okranReadyAtMs = performance.now(); });
+}
+
+async function loadToReady(page, url) {
+  await page.evaluateOnNewDocument(recordReadyTime);
+  await page.goto(url, { waitUntil: 'load' });
+  await page.waitForFunction(() => window.okranReadyAtMs !== undefined, {
+    timeout: harness.limits.ready, polling: 20 });
+  return page.evaluate(() => window.okranReadyAtMs);
+}
+
+async function pageLoads(browser, url) {
+  const cold = [];
+  for (let i = 0; i < kLoads; ++i) {
+    const context = await browser.createBrowserContext();
+    cold.push(await loadToReady(await context.newPage(), url));
+    await context.close();
+  }
+  // Warm: the same context again, after the service worker has taken the site.
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  await loadToReady(page, url);
+  await page.evaluate(() => navigator.serviceWorker?.ready);
+  const warm = await loadToReady(page, url);
+  await context.close();
+  return { cold, warm };
+}
+
+async function chipRead(browser, url) {
+  const page = await browser.newPage();
+  await page.goto(url, { waitUntil: 'load' });
+  await harness.waitUntilReady(page);
+  await page.evaluate(() => window.okranChip.ready);
+  const times = [];
+  for (let i = 0; i < kReads; ++i) {
+    const { ms, status } = await page.evaluate(async () => {
+      const start = performance.now();
+      const status = await window.okranChip.read('24c64');
+      return { ms: performance.now() - start, status };
+    });
+    if (status !== 0) throw new Error(`the page's 24C64 read ended with status ${status}`);
+    times.push(ms);
+  }
+  await page.close();
+  return times;
+}
+
+async function nativeRead(emulatorPort, folder) {
+  const start = process.hrtime.bigint();
+  const result = await okran(['read', '--chip', '24c64', 'native.bin'],
+    { cwd: folder, env: { OKRAN_KX21_PORT: emulatorPort } });
+  if (result.code !== 0) throw new Error(`okran read: ${result.stderr}`);
+  return Number(process.hrtime.bigint() - start) / 1e6;
+}
+
+const missing = missingForBrowserTests();
+if (missing) {
+  console.error(`cannot run: ${missing}`);
+  process.exit(1);
+}
+const folder = harness.temporaryFolder('okran-web-bench-');
+const ends = [];
+try {
+  const site = await serveSite();
+  ends.push(() => site.stop());
+  const browser = await launchBrowser(folder);
+  ends.push(() => browser.close());
+
+  const loads = await pageLoads(browser, pageUrl(site.url));
+  console.log(`page load to ready, wasm included, no cache (${kLoads} loads): ` +
+    `median ${median(loads.cold).toFixed(0)} ms, worst ${Math.max(...loads.cold).toFixed(0)} ms ` +
+    `(limit ${kLoadLimitMs} ms)${Math.max(...loads.cold) < kLoadLimitMs ? '' : '  OVER'}`);
+  console.log(`page load to ready from the service worker's cache: ${loads.warm.toFixed(0)} ms`);
+
+  const image = path.join(folder, 'chip.bin');
+  writeFileSync(image, randomBytes(8192));
+  const emulator = await startEmulator({ chip: '24c64', image, lineRate: true, folder });
+  ends.push(() => emulator.stop());
+  const reads = await chipRead(browser, pageUrl(site.url, { emulatorUrl: emulator.url }));
+  const best = Math.min(...reads);
+  const limit = lineLimitMs();
+  console.log(`read 24C64 over the WebSocket bridge at line rate (best of ${kReads}): ` +
+    `${best.toFixed(0)} ms, line limit ${limit.toFixed(0)} ms, ratio ${(best / limit).toFixed(2)} ` +
+    `(limit ${kReadRatioLimit})${best / limit <= kReadRatioLimit ? '' : '  OVER'}`);
+  console.log(`read 24C64 by okran on the emulator's pseudo-terminal (start-up included): ` +
+    `${(await nativeRead(emulator.port, folder)).toFixed(0)} ms`);
+} finally {
+  for (const end of ends.reverse()) await end().catch(() => {});
+  rmSync(folder, { recursive: true, force: true });
+}
