@@ -60,10 +60,13 @@ async function pageLoads(browser, url) {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
   await loadToReady(page, url);
-  await page.evaluate(() => navigator.serviceWorker?.ready);
+  const cached = await page.evaluate(() => Promise.race([
+    navigator.serviceWorker ? navigator.serviceWorker.ready.then(() => true) : false,
+    new Promise((resolve) => setTimeout(() => resolve(false), 5000)),
+  ]));
   const warm = await loadToReady(page, url);
   await context.close();
-  return { cold, warm };
+  return { cold, warm, cached };
 }
 
 async function chipRead(browser, url) {
@@ -110,7 +113,8 @@ try {
   console.log(`page load to ready, wasm included, no cache (${kLoads} loads): ` +
     `median ${median(loads.cold).toFixed(0)} ms, worst ${Math.max(...loads.cold).toFixed(0)} ms ` +
     `(limit ${kLoadLimitMs} ms)${Math.max(...loads.cold) < kLoadLimitMs ? '' : '  OVER'}`);
-  console.log(`page load to ready from the service worker's cache: ${loads.warm.toFixed(0)} ms`);
+  console.log(`page load to ready again, ${loads.cached ? "from the service worker's cache"
+    : 'no service worker running (the browser\'s cache alone)'}: ${loads.warm.toFixed(0)} ms`);
 
   const image = path.join(folder, 'chip.bin');
   writeFileSync(image, randomBytes(8192));

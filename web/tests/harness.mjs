@@ -220,6 +220,8 @@ export async function launchBrowser(folder, { width = 1366, height = 768 } = {})
     headless: true,
     userDataDir: path.join(folder, 'profile'),
     defaultViewport: { width, height },
+    // No call into the page waits longer than this (puppeteer's own default is 3 minutes).
+    protocolTimeout: 60_000,
     args: [
       '--no-sandbox', '--disable-gpu', '--disable-dev-shm-usage',
       '--disable-background-networking', '--disable-component-update', '--disable-default-apps',
