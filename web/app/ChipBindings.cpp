@@ -3,6 +3,8 @@
 // Module.ccall(name, "number", [...], [...], {async: true}) (one at a time: site/chip.js queues
 // them); the rest are embind functions. Chips are named as on the command line ("24c16").
 #include "ChipSession.h"
+#include "LinkMessages.h"
+#include "PageUpdates.h"
 #include "PageBindings.h"
 
 #include <emscripten.h>
@@ -50,6 +52,10 @@ val backupBytes(const std::string& name) {
     return val::global("Uint8Array")
         .new_(emscripten::typed_memory_view(bytes->size(), bytes->data()))
         .call<val>("slice");
+}
+
+std::string adapterInUseJson() {
+    return noticeJson(linkNotice(LinkMessage::AdapterInUse));
 }
 
 bool readerRunning() {
@@ -106,4 +112,5 @@ EMSCRIPTEN_BINDINGS(okran_chip) {
     emscripten::function("chipBackups", &okran::web::backupsJson);
     emscripten::function("chipBackupBytes", &okran::web::backupBytes);
     emscripten::function("chipReaderRunning", &okran::web::readerRunning);
+    emscripten::function("chipAdapterInUseJson", &okran::web::adapterInUseJson);
 }

@@ -131,6 +131,20 @@ void fillCodes(PageSession& s, double seed) {
     s.fillCodes(static_cast<std::uint32_t>(static_cast<unsigned long long>(seed)));
 }
 
+void findNext(PageSession& s, const std::string& typed, int order) {
+    s.findNext(typed, order >= 0 && order < kFindOrderCount ? static_cast<FindOrder>(order)
+                                                            : FindOrder::Page);
+}
+
+// The order list of the find bar in a language.
+std::string findOrdersJson(int languageFlag) {
+    Json json;
+    json.beginArray();
+    for (int i = 0; i < kFindOrderCount; ++i)
+        json.value(KeyFinder::orderText(static_cast<FindOrder>(i), languageFlag));
+    return json.endArray().text();
+}
+
 void importCsv(PageSession& s, bool replace) {
     s.importCsv(replace ? TableImportMode::Replace : TableImportMode::Merge);
 }
@@ -185,6 +199,7 @@ EMSCRIPTEN_BINDINGS(okran_page) {
     emscripten::function("conversionsJson", &conversionsJson);
     emscripten::function("editKey", &editKey);
     emscripten::function("messageJson", &messageJson);
+    emscripten::function("findOrdersJson", &findOrdersJson);
 
     emscripten::class_<PageSession>("PageSession")
         .function("language", &PageSession::language)
@@ -229,6 +244,9 @@ EMSCRIPTEN_BINDINGS(okran_page) {
         .function("spinValue", &spinValue)
         .function("abandonEntries", &abandonEntries)
         .function("placeKey", &placeKey)
+        .function("setFindBarOpen", &PageSession::setFindBarOpen)
+        .function("findNext", &findNext)
+        .function("findForget", &PageSession::findForget)
         .function("takeUpdates", &PageSession::takeUpdates);
 }
 

@@ -2,6 +2,7 @@
 
 #include "Conversion.h"
 #include "DataFile.h"
+#include "DigitCoding.h"
 #include "FileMessages.h"
 #include "ImageDecoding.h"
 #include "IndividualCodes.h"
@@ -42,6 +43,8 @@ void PageSession::changeType(ControllerType index) {
     fileName_.clear();
     type_ = isValidType(index) ? index : kNoType;
     pageShown_ = false;
+    findBarOpen_ = false;
+    findForget();
     grids_.clear();
     setTypeName(model_, isValidType(index) ? typeListText(index) : "");
     updates_.redraw();
@@ -71,6 +74,7 @@ std::string PageSession::pageJson() const {
 
 void PageSession::showPage() {
     pageShown_ = isValidType(type_);
+    findForget();
     if (const auto view = describePage(model_, type_, ds1995Form_))
         grids_.fill(*view, true);
     else
@@ -304,11 +308,40 @@ void PageSession::importCsv(TableImportMode mode) {
 
 // ---- Keys --------------------------------------------------------------------------------------
 
+void PageSession::setFindBarOpen(bool open) {
+    if (open && !findBarOpen_) finder_.forgetPlace();
+    findBarOpen_ = open && pageShown_;
+}
+
+void PageSession::findNext(const std::string& typed, FindOrder order) {
+    const ControllerType type = pageShown_ ? type_ : kNoType;
+    if (finder_.findNext(model_, type, ds1995Form_, typed, order)) {
+        const KeyLocation& place = finder_.place();
+        if (place.row > 0) grids_.cellClicked(place.control, {place.column, place.row});
+        updates_.findPlace(place.control, place.row > 0);
+    }
+    showFindBar(typed, order);
+}
+
+void PageSession::findForget() {
+    finder_.forgetPlace();
+    finder_.setStatus(FindStatus::None);
+}
+
+void PageSession::showFindBar(const std::string& typed, FindOrder order) {
+    updates_.findBar(typed, static_cast<int>(order), finder_.statusText(0), finder_.statusText(1));
+}
+
 KeyByteOrder PageSession::keyByteOrder() const {
     return reader_ == 1 ? KeyByteOrder::TouchMemory : KeyByteOrder::Rfid;
 }
 
 void PageSession::placeKey(const std::array<std::uint8_t, 3>& received) {
+    // While the find bar is open, a presented key is looked for, as the page shows it.
+    if (findBarOpen_) {
+        findNext(formatKeyText(receivedKey(keyByteOrder(), received)), FindOrder::Page);
+        return;
+    }
     grids_.placeKey(received, keyByteOrder());
 }
 

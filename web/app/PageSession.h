@@ -10,6 +10,7 @@
 
 #include "ControllerModel.h"
 #include "ControllerTypes.h"
+#include "KeyFinder.h"
 #include "Message.h"
 #include "PageGrids.h"
 #include "PageUpdates.h"
@@ -103,6 +104,16 @@ public:
     std::string importCsvQuestion(const std::string& csv);
     void importCsv(TableImportMode mode);
 
+    // ---- Find --------------------------------------------------------------------------------
+    // The find bar opened or closed: while it is open, a presented key is looked for, not placed.
+    void setFindBarOpen(bool open);
+    bool findBarOpen() const { return findBarOpen_; }
+    // Looks for the typed key on the shown page and selects its next place; the bar's state
+    // goes into the updates.
+    void findNext(const std::string& typed, FindOrder order);
+    // The box's text or order changed: the next search starts from the first place.
+    void findForget();
+
     // ---- Keys ----------------------------------------------------------------------------------
     // The reader buttons: which one is down (0 none, 1 Touch Memory, 2 RFID).
     void setReader(int reader) { reader_ = reader; }
@@ -124,6 +135,8 @@ private:
     bool readerChosen() const override { return reader_ != 0; }
     int languageFlag() const override { return language_; }
     void showStatus(const std::string& russian, const std::string& english) override;
+    // The find bar's box text, order and status line into the updates.
+    void showFindBar(const std::string& typed, FindOrder order);
 
     ControllerModel model_;
     ControllerType type_ = 0;
@@ -137,6 +150,8 @@ private:
     std::optional<ChipKind> imageChip_;
     DataOrigin origin_ = DataOrigin::None;
     // The two ways of the CSV import the user is being asked about.
+    KeyFinder finder_;
+    bool findBarOpen_ = false;
     std::optional<TableImport> pendingImport_;
     std::optional<TableImport> pendingReplace_;
     PageUpdates updates_;

@@ -75,6 +75,10 @@ void PageUpdates::notice(const Notice& notice) {
     notices_.push_back(okran::web::noticeJson(notice));
 }
 
+void PageUpdates::findBar(std::string text, int order, std::string russian, std::string english) {
+    findBar_ = FindBar{std::move(text), order, std::move(russian), std::move(english)};
+}
+
 std::string PageUpdates::take() {
     Json json;
     json.beginObject();
@@ -118,6 +122,15 @@ std::string PageUpdates::take() {
     json.field("signal", signalName(signal_));
     if (modified_) json.field("modified", *modified_);
     json.field("redraw", redraw_);
+    if (findBar_) {
+        json.key("findBar").beginObject().field("text", findBar_->text);
+        json.field("order", findBar_->order).field("ru", findBar_->russian);
+        json.field("en", findBar_->english).endObject();
+    }
+    if (findPlace_) {
+        json.key("findPlace").beginObject().field("control", findPlace_->first);
+        json.field("cell", findPlace_->second).endObject();
+    }
     json.endObject();
     *this = PageUpdates();
     return json.text();

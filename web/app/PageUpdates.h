@@ -31,6 +31,10 @@ public:
     void noticeJson(std::string json) { notices_.push_back(std::move(json)); }
     void signal(PlacementSignal signal) { signal_ = signal; }
     void modified(bool modified) { modified_ = modified; }
+    // The find bar: the key box's text, the order list's entry and the status line.
+    void findBar(std::string text, int order, std::string russian, std::string english);
+    // The place the find bar selected: a table's current cell (else a field to mark).
+    void findPlace(std::string control, bool cell) { findPlace_ = {std::move(control), cell}; }
     // The page is to be drawn whole again (another page, or the model changed under it).
     void redraw() { redraw_ = true; }
 
@@ -61,6 +65,14 @@ private:
     PlacementSignal signal_ = PlacementSignal::None;
     std::optional<bool> modified_;
     bool redraw_ = false;
+    struct FindBar {
+        std::string text;
+        int order;
+        std::string russian;
+        std::string english;
+    };
+    std::optional<FindBar> findBar_;
+    std::optional<std::pair<std::string, bool>> findPlace_;
 };
 
 // A message in both languages, as the page shows it: {"id", "icon", "ru": {"text",

@@ -56,6 +56,39 @@
     let programFocus = false; // the page moves the focus, not the user
 
     const lang = () => (app.session ? app.session.language() : 1);
+
+    // A chip command suspends the module in its waits (the port's reads, the pauses between
+    // polls); until it resumes, nothing else may run in it. What the user does meanwhile runs,
+    // in order, once the module is free again.
+    let suspendedCalls = 0;
+    const waiting = [];
+    function whenFree(work) {
+        if (suspendedCalls === 0 && waiting.length === 0) {
+            work();
+            return;
+        }
+        waiting.push(work);
+    }
+    function runWaiting() {
+        while (suspendedCalls === 0 && waiting.length > 0) waiting.shift()();
+    }
+    app.whenFree = whenFree;
+    app.suspendedCalls = () => suspendedCalls;
+    // Counts the calls that may suspend (ccall with {async: true}) while they are out.
+    function watchSuspendingCalls(module) {
+        const ccall = module.ccall;
+        module.ccall = (...args) => {
+            const result = ccall(...args);
+            if (!(args[4] && args[4].async) || !(result instanceof Promise)) return result;
+            ++suspendedCalls;
+            const resumed = () => {
+                --suspendedCalls;
+                runWaiting();
+            };
+            result.then(resumed, resumed);
+            return result;
+        };
+    }
     app.language = lang;
 
     // ---- Texts -------------------------------------------------------------------------------
@@ -220,6 +253,7 @@
             if (el) el.disabled = !enabled;
         }
         if (u.focus) focusControl(u.focus);
+        if (u.findBar) showFindBar(u.findBar, u.findPlace);
         if (u.status) setStatus(u.status.ru, u.status.en);
         if (u.modified !== undefined) showTitle();
         if (u.signal && app.signal) app.signal(u.signal);
@@ -240,9 +274,15 @@
     }
 
     // ---- The page ----------------------------------------------------------------------------
+    let shownPageId = null;
     function renderPage() {
         const area = $('PageControl1');
         const page = JSON.parse(app.session.pageJson());
+        const id = page ? page.id : null;
+        if (id !== shownPageId) {
+            shownPageId = id;
+            findBar.pageChanged(page !== null);
+        }
         if (!page) {
             area.hidden = true;
             area.textContent = '';
@@ -311,7 +351,7 @@
         if (t.captionControl)
             out.push(`<div class="grid-caption" id="${t.captionControl}">${
                 escapeHtml(t.caption)}</div>`);
-        out.push(`<div class="grid-scroll"><table class="grid" id="${
+        out.push(`<div class="grid-scroll"><table class="grid" id="${t.control}" data-name="${
             t.control}" tabindex="0"><thead><tr>`);
         t.rows[0].forEach(
             (text, c) => out.push(`<th data-row="0" data-col="${c}">${escapeHtml(text)}</th>`));
@@ -363,19 +403,26 @@
         for (const t of page.tables) {
             const grid = $(t.control);
             grid.addEventListener('focus', () => {
-                s.tableFocus(t.control, true, !programFocus);
-                update();
+                const byUser = !programFocus;
+                whenFree(() => {
+                    s.tableFocus(t.control, true, byUser);
+                    update();
+                });
             });
-            grid.addEventListener('blur', () => {
+            grid.addEventListener('blur', () => whenFree(() => {
                 s.tableFocus(t.control, false, false);
                 update();
-            });
+            }));
             grid.addEventListener('mousedown', (event) => {
                 const cell = event.target.closest('td');
                 if (document.activeElement !== grid) grid.focus({preventScroll : true});
                 if (cell) {
-                    s.cellClicked(t.control, Number(cell.dataset.col), Number(cell.dataset.row));
-                    update();
+                    const column = Number(cell.dataset.col);
+                    const row = Number(cell.dataset.row);
+                    whenFree(() => {
+                        s.cellClicked(t.control, column, row);
+                        update();
+                    });
                 }
                 event.preventDefault(); // no text selection; the focus stays on the table
             });
@@ -383,10 +430,17 @@
                 grid.addEventListener(phase, (event) => {
                     if (isModifier(event)) return;
                     if (event.ctrlKey && event.code === 'KeyF') return; // the find bar's shortcut
-                    const used =
-                        s.tableKey(t.control, keyOf(event), phase === 'keyup', isCommand(event));
-                    if (used) event.preventDefault();
-                    update();
+                    const key = keyOf(event);
+                    const command = isCommand(event);
+                    let ran = false;
+                    whenFree(() => {
+                        ran = true;
+                        if (s.tableKey(t.control, key, phase === 'keyup', command))
+                            event.preventDefault();
+                        update();
+                    });
+                    // A key kept for later is the table's, but for Tab and commands.
+                    if (!ran && event.key !== 'Tab' && !command) event.preventDefault();
                 });
             }
         }
@@ -400,10 +454,10 @@
                 bindMasterKeyField(input);
         }
         for (const o of page.options) {
-            $(o.control).addEventListener('click', (event) => {
+            $(o.control).addEventListener('click', (event) => whenFree(() => {
                 s.clickOption(o.control, event.target.checked);
                 update();
-            });
+            }));
         }
     }
 
@@ -413,7 +467,13 @@
         const positions = Number(input.dataset.positions);
         input.addEventListener('keydown', (event) => {
             if (isModifier(event)) return;
+            const moves = isCommand(event) ||
+                          [ 'Tab', 'ArrowLeft', 'ArrowRight', 'Home', 'End' ].includes(event.key);
+            if (!moves) event.preventDefault();
             const key = keyOf(event);
+            whenFree(() => maskKey(event, key, moves));
+        });
+        function maskKey(event, key, moves) {
             const answer = s.digitKey(input.id, key, false, input.value);
             if (answer !== DigitAnswer.PassOn) {
                 event.preventDefault();
@@ -421,10 +481,7 @@
                 return;
             }
             update();
-            if (isCommand(event) ||
-                [ 'Tab', 'ArrowLeft', 'ArrowRight', 'Home', 'End' ].includes(event.key))
-                return;
-            event.preventDefault();
+            if (moves) return;
             let text = input.value.padEnd(positions, 'F').slice(0, positions);
             let at = input.selectionStart ?? 0;
             const digit = /^Digit[0-9]$/.test(event.code) ? event.code[5]
@@ -441,16 +498,19 @@
             }
             input.value = text;
             input.setSelectionRange(at, at);
-        });
+        }
         input.addEventListener('keyup', (event) => {
             if (isModifier(event)) return;
-            s.digitKey(input.id, keyOf(event), true, input.value);
-            update();
+            const key = keyOf(event);
+            whenFree(() => {
+                s.digitKey(input.id, key, true, input.value);
+                update();
+            });
         });
-        input.addEventListener('blur', () => {
+        input.addEventListener('blur', () => whenFree(() => {
             s.digitFocusLeft(input.id, input.value);
             update();
-        });
+        }));
     }
 
     // A spin edit: a value outside its bounds is shown as stored until the first change.
@@ -463,8 +523,10 @@
             value = Math.min(max, Math.max(min, value));
             input.value = String(value);
             input.classList.remove('outside');
-            app.session.spinValue(input.id, value);
-            update();
+            whenFree(() => {
+                app.session.spinValue(input.id, value);
+                update();
+            });
         });
     }
 
@@ -472,13 +534,125 @@
     function bindMasterKeyField(input) {
         input.addEventListener('focus', () => {
             if (programFocus) return;
-            app.session.masterKeyFocus(input.id);
-            update();
+            whenFree(() => {
+                app.session.masterKeyFocus(input.id);
+                update();
+            });
         });
         input.addEventListener('keydown', (event) => {
-            if (app.session.masterKeyKey(keyOf(event))) {
+            const key = keyOf(event);
+            whenFree(() => {
+                if (app.session.masterKeyKey(key)) update();
+            });
+        });
+    }
+
+    // ---- The find bar ------------------------------------------------------------------------
+    // Below the page: a key typed as six hex digits is looked for on the page and its cell
+    // selected; the same key again goes on to its next place. While it is open, a key presented
+    // on the reader is looked for instead of being placed.
+    let findOrders = [ [], [] ];
+    let findStatus = [ '', '' ];
+    const findBar = {
+        lastGrid : null,
+        open() {
+            if ($('PageControl1').hidden) return;
+            if ($('FindBar1').hidden) {
+                $('FindOrderBox').selectedIndex = 0;
+                findStatus = [ '', '' ];
+                $('FindStatus').textContent = '';
+                app.session.findForget();
+            }
+            $('FindBar1').hidden = false;
+            app.session.setFindBarOpen(true);
+            $('FindKeyBox').focus();
+            $('FindKeyBox').select();
+        },
+        close() {
+            if ($('FindBar1').hidden) return;
+            const hadFocus = $('FindBar1').contains(document.activeElement);
+            $('FindBar1').hidden = true;
+            app.session.setFindBarOpen(false);
+            if (!hadFocus) return;
+            // Back to where the key was found, else to the page's key table.
+            if (findBar.lastGrid && $(findBar.lastGrid))
+                focusControl(findBar.lastGrid);
+            else if (document.querySelector('#PageControl1 table.grid'))
+                document.querySelector('#PageControl1 table.grid').focus();
+        },
+        next() {
+            app.session.findNext($('FindKeyBox').value, $('FindOrderBox').selectedIndex);
+            update();
+        },
+        setLanguage(flag) {
+            const box = $('FindOrderBox');
+            const chosen = Math.max(box.selectedIndex, 0);
+            box.textContent = '';
+            for (const text of findOrders[flag])
+                box.add(new Option(text));
+            box.selectedIndex = chosen;
+            $('FindStatus').textContent = findStatus[flag];
+        },
+        // Another page, or none: what the bar said was about the page before.
+        pageChanged(shown) {
+            findStatus = [ '', '' ];
+            $('FindStatus').textContent = '';
+            findBar.lastGrid = null;
+            if (!shown) {
+                $('FindBar1').hidden = true;
+                app.session.setFindBarOpen(false);
+            }
+        },
+    };
+    app.findBar = findBar;
+
+    function showFindBar(bar, place) {
+        $('FindKeyBox').value = bar.text;
+        $('FindOrderBox').selectedIndex = bar.order;
+        findStatus = [ bar.ru, bar.en ];
+        $('FindStatus').textContent = findStatus[lang()];
+        if (!place) return;
+        if (place.cell) {
+            findBar.lastGrid = place.control;
+            const grid = $(place.control);
+            const current = grid && grid.querySelector('td.current');
+            if (current) current.scrollIntoView({block : 'center', inline : 'nearest'});
+        } else if ($(place.control)) {
+            // The master key's field is marked only: its focus would send the next presented
+            // key into it.
+            $(place.control).select();
+        }
+    }
+
+    function bindFindBar() {
+        const box = $('FindKeyBox');
+        box.addEventListener('keydown', (event) => {
+            if (event.key === 'Enter') {
                 event.preventDefault();
-                update();
+                whenFree(findBar.next);
+                return;
+            }
+            // A hex letter typed on another layout goes in as the Latin letter of its key.
+            const letter = /^Key([A-F])$/.exec(event.code);
+            if (letter && !isCommand(event) && event.key.toUpperCase() !== letter[1]) {
+                event.preventDefault();
+                box.setRangeText(letter[1], box.selectionStart, box.selectionEnd, 'end');
+                box.dispatchEvent(new Event('input'));
+            }
+        });
+        box.addEventListener('input', () => whenFree(() => {
+                                          app.session.findForget();
+                                          findStatus = [ '', '' ];
+                                          $('FindStatus').textContent = '';
+                                      }));
+        $('FindOrderBox')
+            .addEventListener('change', () => whenFree(() => app.session.findForget()));
+        $('FindNextButton').addEventListener('click', () => whenFree(findBar.next));
+        $('FindCloseButton').addEventListener('click', () => findBar.close());
+        $('FindBar1').addEventListener('keydown', (event) => {
+            if (event.key === 'Escape') {
+                event.preventDefault();
+                findBar.close();
             }
         });
     }
@@ -819,12 +993,12 @@
             if (item.dataset.chip)
                 chipCommand(item.dataset.command, item.dataset.chip);
             else if (item.dataset.convert)
-                convert(item.dataset.convert);
+                whenFree(() => convert(item.dataset.convert));
             else if (commands[item.id])
-                commands[item.id]();
+                whenFree(commands[item.id]);
         });
-        $('CBox2').addEventListener('change', typeChanged);
-        $('ComboBox1').addEventListener('change', languageChanged);
+        $('CBox2').addEventListener('change', () => whenFree(typeChanged));
+        $('ComboBox1').addEventListener('change', () => whenFree(languageChanged));
         document.addEventListener('keydown', (event) => {
             if (event.ctrlKey && !event.altKey && event.code === 'KeyF') {
                 event.preventDefault();
@@ -840,10 +1014,12 @@
     async function start() {
         const module = await window.createOkran();
         app.module = module;
+        watchSuspendingCalls(module);
         app.session = module.pageSession();
         texts = [ JSON.parse(module.windowTextsJson(0)), JSON.parse(module.windowTextsJson(1)) ];
         conversions =
             [ JSON.parse(module.conversionsJson(0)), JSON.parse(module.conversionsJson(1)) ];
+        findOrders = [ JSON.parse(module.findOrdersJson(0)), JSON.parse(module.findOrdersJson(1)) ];
         const list = $('CBox2');
         for (const name of JSON.parse(module.typeListJson()))
             list.add(new Option(name));
@@ -857,6 +1033,7 @@
         app.session.takeUpdates();
         list.selectedIndex = 0;
         bindMenus();
+        bindFindBar();
         applyTexts();
         renderPage();
         document.body.dataset.ready = '1';
