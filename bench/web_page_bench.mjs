@@ -69,13 +69,17 @@ async function pageLoads(browser, url) {
   return { cold, warm, cached };
 }
 
+// Each read on a fresh page: a read leaves the page with unsaved data, and the next would ask
+// whether to save it first.
 async function chipRead(browser, url) {
-  const page = await browser.newPage();
-  await page.goto(url, { waitUntil: 'load' });
-  await harness.waitUntilReady(page);
-  await page.evaluate(() => window.okranChip.ready);
   const times = [];
   for (let i = 0; i < kReads; ++i) {
+    const page = await browser.newPage();
+    await page.goto(url, { waitUntil: 'load' });
+    await harness.waitUntilReady(page);
+    await page.evaluate(() => window.okranChip.ready);
+    // A type whose controller holds a 24C64, so the read is decoded as the window would.
+    await page.select('#CBox2', 'LOR 3x-4450');
     const { ms, status } = await page.evaluate(async () => {
       const start = performance.now();
       const status = await window.okranChip.read('24c64');
@@ -83,8 +87,8 @@ async function chipRead(browser, url) {
     });
     if (status !== 0) throw new Error(`the page's 24C64 read ended with status ${status}`);
     times.push(ms);
+    await page.close();
   }
-  await page.close();
   return times;
 }
 
