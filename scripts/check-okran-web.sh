@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Starts `OKRAN web` on a free port with its default folder (the installed page) and checks
-# that it serves the page, its script, its module and its service worker with their types; bash alone, no client
-# program needed (a minimal Debian has none).
+# that it serves the page, its script, its module and its service worker with their types;
+# bash alone, no client program needed (a minimal Debian has none).
 #   scripts/check-okran-web.sh /usr/bin/okran
 set -euo pipefail
 okran=$1
