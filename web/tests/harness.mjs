@@ -214,8 +214,8 @@ export async function serveSite(dir = siteFolder) {
   return { process: child, url: values[0], stop: () => stopProcess(child) };
 }
 
-// Headless Chromium with a profile of its own in `folder`.
-export async function launchBrowser(folder, { width = 1366, height = 768 } = {}) {
+// Headless Chromium with a profile of its own in `folder`; `args`: more command-line switches.
+export async function launchBrowser(folder, { width = 1366, height = 768, args = [] } = {}) {
   const { default: puppeteer } = await import('puppeteer-core');
   return withTimeout(puppeteer.launch({
     executablePath: chromiumPath(),
@@ -229,6 +229,7 @@ export async function launchBrowser(folder, { width = 1366, height = 768 } = {})
       '--disable-background-networking', '--disable-component-update', '--disable-default-apps',
       '--disable-sync', '--no-first-run', '--no-default-browser-check', '--mute-audio',
       '--disable-features=Translate,MediaRouter,OptimizationHints',
+      ...args,
     ],
   }), limits.start, 'chromium');
 }
@@ -282,7 +283,9 @@ export function expectNoProblems(page) {
 //   site      okran web serving the built page
 //   browser, page   Chromium on the page, opened with ?emulator=<the emulator's address>
 // Options: chip, image, lineRate, emulatorArgs (kx21-emu), query (more URL parameters),
-// emulator (false: none), ready (false: do not wait for the page's module), siteDir.
+// emulator (false: none), ready (false: do not wait for the page's module), siteDir,
+// viewport ({width, height, args}: the browser's window and more switches), host (the name
+// the page is opened at instead of 127.0.0.1).
 export async function session(t, options = {}) {
   const folder = temporaryFolder();
   const s = { folder, file: (name) => path.join(folder, name), emulator: null };
@@ -303,6 +306,11 @@ export async function session(t, options = {}) {
   s.browser = await launchBrowser(folder, options.viewport);
   ends.push(() => s.browser.close());
   s.url = pageUrl(s.site.url, { emulatorUrl: s.emulator?.url, query: options.query });
+  if (options.host) {
+    const url = new URL(s.url);
+    url.hostname = options.host;
+    s.url = url.href;
+  }
   s.page = await openPage(s.browser, s.url, { ready: options.ready !== false });
   return s;
 }
