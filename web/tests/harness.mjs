@@ -21,7 +21,7 @@
 //   OKRAN_WEB_SITE          the built site (<build-wasm>/web/site)
 //   OKRAN_CHROMIUM          the browser (default: chromium on PATH)
 
-import { execFile, spawn } from 'node:child_process';
+import { execFile, execFileSync, spawn } from 'node:child_process';
 import { existsSync, mkdtempSync, rmSync, statSync } from 'node:fs';
 import net from 'node:net';
 import os from 'node:os';
@@ -71,6 +71,8 @@ export function missingForBrowserTests({ site = true } = {}) {
     return 'web/tests/node_modules is missing (npm ci in web/tests; ./test.sh does it)';
   if (!existsSync(okranBinary)) return `no okran at ${okranBinary} (OKRAN_NATIVE_BUILD_DIR)`;
   if (!existsSync(emulatorBinary)) return `no kx21-emu at ${emulatorBinary}`;
+  if (!execFileSync(emulatorBinary, ['--help'], { encoding: 'utf8' }).includes('--websocket'))
+    return `${emulatorBinary} was built without its WebSocket service (Qt WebSockets)`;
   if (site && !existsSync(path.join(siteFolder, 'index.html')))
     return `no built page at ${siteFolder} (OKRAN_WEB_SITE)`;
   return null;
