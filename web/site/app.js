@@ -55,7 +55,9 @@
     let fileHandle = null;    // where Save writes, when a picker gave one
     let programFocus = false; // the page moves the focus, not the user
 
-    const lang = () => (app.session ? app.session.language() : 1);
+    // The language shown, kept here too: the chip side asks for it while the module is busy.
+    let languageFlag = 1;
+    const lang = () => languageFlag;
 
     // A chip command suspends the module in its waits (the port's reads, the pauses between
     // polls); until it resumes, nothing else may run in it. What the user does meanwhile runs,
@@ -70,7 +72,15 @@
         waiting.push(work);
     }
     function runWaiting() {
-        while (suspendedCalls === 0 && waiting.length > 0) waiting.shift()();
+        while (suspendedCalls === 0 && waiting.length > 0) {
+            const work = waiting.shift();
+            try {
+                work();
+            } catch (error) {
+                // One failing step must not hold up the steps after it; the page reports it.
+                setTimeout(() => { throw error; });
+            }
+        }
     }
     app.whenFree = whenFree;
     app.suspendedCalls = () => suspendedCalls;
@@ -392,7 +402,13 @@
             edit.classList.toggle('receiving-field', edit.id === control);
     }
 
-    function keyOf(event) { return app.module.editKey(event.code, event.key); }
+    // The rules' key number of a key event, to be taken when the module is free: the event's
+    // physical key and what it typed are read now.
+    function keyOf(event) {
+        const code = event.code;
+        const key = event.key;
+        return () => app.module.editKey(code, key);
+    }
     const isModifier = (event) => ['Shift', 'Control', 'Alt', 'AltGraph', 'Meta', 'CapsLock',
                                    'NumLock', 'ScrollLock']
                                       .includes(event.key);
@@ -435,7 +451,7 @@
                     let ran = false;
                     whenFree(() => {
                         ran = true;
-                        if (s.tableKey(t.control, key, phase === 'keyup', command))
+                        if (s.tableKey(t.control, key(), phase === 'keyup', command))
                             event.preventDefault();
                         update();
                     });
@@ -474,7 +490,7 @@
             whenFree(() => maskKey(event, key, moves));
         });
         function maskKey(event, key, moves) {
-            const answer = s.digitKey(input.id, key, false, input.value);
+            const answer = s.digitKey(input.id, key(), false, input.value);
             if (answer !== DigitAnswer.PassOn) {
                 event.preventDefault();
                 update();
@@ -503,7 +519,7 @@
             if (isModifier(event)) return;
             const key = keyOf(event);
             whenFree(() => {
-                s.digitKey(input.id, key, true, input.value);
+                s.digitKey(input.id, key(), true, input.value);
                 update();
             });
         });
@@ -542,7 +558,7 @@
         input.addEventListener('keydown', (event) => {
             const key = keyOf(event);
             whenFree(() => {
-                if (app.session.masterKeyKey(key)) update();
+                if (app.session.masterKeyKey(key())) update();
             });
         });
     }
@@ -683,6 +699,7 @@
         } catch (e) {
             // storage may be off; the choice holds for this visit
         }
+        languageFlag = flag;
         app.session.setLanguage(flag);
         applyTexts();
         update();
@@ -1029,6 +1046,7 @@
         } catch (e) {
             // no storage: English, as the window starts without its setting
         }
+        languageFlag = flag;
         app.session.setLanguage(flag);
         app.session.takeUpdates();
         list.selectedIndex = 0;

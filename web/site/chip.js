@@ -262,16 +262,23 @@
   // does; a presented key lands in the page.
   function schedulePolls() {
     if (pollTimer || !module().chipReaderRunning()) return;
+    let polling = false;
     pollTimer = setInterval(async () => {
-      if (!module().chipReaderRunning()) {
-        clearInterval(pollTimer);
-        pollTimer = null;
-        chip.readersRaised();
-        return;
-      }
-      if (transferRunning) return;
-      await run('okran_chip_poll');
-      app().update();
+        // Nothing may call into the module while a poll or a transfer is suspended in it.
+        if (polling || transferRunning) return;
+        if (!module().chipReaderRunning()) {
+            clearInterval(pollTimer);
+            pollTimer = null;
+            chip.readersRaised();
+            return;
+        }
+        polling = true;
+        try {
+            await run('okran_chip_poll');
+        } finally {
+            polling = false;
+        }
+        app().update();
     }, 100);
   }
 

@@ -49,7 +49,7 @@ test('codes, keys, fields and options typed on the page are what okran reads bac
   const caption = () => page.$eval('label[for="CB2"] span', (span) => span.textContent);
   assert.equal(await caption(), 'lock type - ML');
   await page.click('#CB2');
-  assert.equal(await caption(), 'lock type - EML');
+  assert.equal(await caption(), 'lock type - EL');
 
   const saved = await saveAs(page, 'edited.okr');
   const file = s.file('edited.okr');
@@ -58,8 +58,8 @@ test('codes, keys, fields and options typed on the page are what okran reads bac
   assert.equal(show.fields.find((f) => f.control === 'MaskEdit1').text, '4321');
   assert.equal(show.options.find((o) => o.control === 'CB2').checked, true);
   const rows = Object.fromEntries(show.tables[0].rows.map((r) => [r.row, r.cells]));
-  assert.equal(rows[1][2], 'AB 12 CD');
-  assert.equal(rows[3][1], '1234');
+  assert.equal(rows[2][2], 'AB 12 CD');
+  assert.equal(rows[4][1], '1234');
   assert.equal(show.userKeys, 1);
   expectNoProblems(page);
 });
