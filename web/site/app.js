@@ -167,6 +167,36 @@
     }
     app.showStatusFields = showStatusFields;
 
+    // ---- Commands ----------------------------------------------------------------------------
+    // The page's elements of each command of the window's command rows: an action shows in its
+    // menu item and tool button, a menu in its title.
+    const kCommandElements = {
+        ASave : [ 'MFile_Save', 'ToolButton3' ],
+        ASaveAs : [ 'N3' ],
+        READ24c16 : [ 'N24c162' ],
+        READ24c64 : [ 'N24c642' ],
+        ReadDS1995 : [ 'DS19952' ],
+        ReadDS1996 : [ 'DS19962' ],
+        Write24c16 : [ 'N24c163' ],
+        Write24c64 : [ 'N24c643' ],
+        WriteDS1996 : [ 'DS19963' ],
+    };
+
+    function showCommands(commands) {
+        for (const [name, enabled] of Object.entries(commands)) {
+            for (const id of kCommandElements[name] || [ name ]) {
+                const el = $(id);
+                if (!el) continue;
+                if (el.classList.contains('menu') || el.classList.contains('submenu')) {
+                    el.classList.toggle('disabled', !enabled);
+                    el.querySelector(':scope > button').disabled = !enabled;
+                } else {
+                    el.disabled = !enabled;
+                }
+            }
+        }
+    }
+
     // ---- Messages ----------------------------------------------------------------------------
     // One message box at a time; the others wait their turn.
     let boxes = Promise.resolve();
@@ -258,6 +288,7 @@
             }
             if (u.receiver !== undefined) showReceiver(u.receiver);
         }
+        showCommands(u.commands);
         for (const [control, enabled] of Object.entries(u.enabled)) {
             const el = $(control);
             if (el) el.disabled = !enabled;
@@ -1050,6 +1081,7 @@
         app.session.setLanguage(flag);
         app.session.takeUpdates();
         list.selectedIndex = 0;
+        showCommands(JSON.parse(app.session.commandsJson()));
         bindMenus();
         bindFindBar();
         applyTexts();
