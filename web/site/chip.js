@@ -47,8 +47,9 @@
   };
 
   const chip = {
-    // The module's answer of the last chip command (tests wait for it).
+    // The module's answer of the last chip command, and how many have ended (tests wait for it).
     lastStatus: null,
+    finished: 0,
     // Settles when the last adapter operation has ended.
     idle: Promise.resolve(),
     // True when the backups persist in the browser's storage.
@@ -88,6 +89,7 @@
     }
     app().update();
     if (app().showSelectedType) app().showSelectedType();
+    chip.finished += 1;
     return chip.lastStatus;
   }
 
@@ -342,6 +344,7 @@
     chip.lastStatus = await run('okran_chip_restore_backup', ['string'], [name]);
     app().update();
     if (app().showSelectedType) app().showSelectedType();
+    chip.finished += 1;
   }
 
   // ---- Start ---------------------------------------------------------------------------------
