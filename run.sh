@@ -33,7 +33,7 @@ if [ "$web" -eq 1 ]; then
     cmake --build build -j "$(nproc)" --target okran kx21-emu
     emcmake cmake -S . -B build-wasm -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOKRAN_WASM=ON \
         -DOKRAN_NATIVE_BUILD_DIR="$PWD/build" >/dev/null
-    NODE_PATH=/usr/share/nodejs cmake --build build-wasm -j "$(nproc)" --target okran_web
+    NODE_PATH=/usr/share/nodejs cmake --build build-wasm -j "$(nproc)" --target okran_web okran_web_worker
 else
     cmake --build build -j "$(nproc)"
 fi

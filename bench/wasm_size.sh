@@ -31,7 +31,7 @@ for level in O2 Os; do
     quiet emcmake cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
         "-DCMAKE_CXX_FLAGS_RELEASE=-$level -DNDEBUG" -DOKRAN_WASM=ON -DOKRAN_BUILD_TESTS=OFF \
         -DOKRAN_WERROR=ON
-    quiet cmake --build "$dir" -j 1 --target okran_core_wasm okran_web
+    quiet cmake --build "$dir" -j 1 --target okran_core_wasm okran_web okran_web_worker
     quiet node --no-experimental-fetch "$dir/bench/wasm/okran_core_wasm.js"
     for ext in wasm js; do
         file=$dir/bench/wasm/okran_core_wasm.$ext

@@ -7,7 +7,8 @@
 // - Page load to ready: from the navigation's start until the page says it is ready (module
 //   fetched, compiled and started, first page shown), each load in a fresh browser context, so
 //   nothing comes from a cache; then once more with the service worker's cache warm.
-// - A 24C64 read over the WebSocket bridge from kx21-emu at --line-rate, against the line limit:
+// - A 24C64 read over the WebSocket bridge from kx21-emu at --line-rate until its progress bar is
+//   full (the last block in), against the line limit:
 //   the bytes on the wire at 256000 baud, 11 bits a byte, and the chip's I2C time (as
 //   bench/transfer_bench counts them), with okran's read on the pseudo-terminal beside it.
 
@@ -69,22 +70,35 @@ async function pageLoads(browser, url) {
   return { cold, warm, cached };
 }
 
+// Each read on a fresh page: a read leaves the page with unsaved data, and the next would ask
+// whether to save it first.
 async function chipRead(browser, url) {
-  const page = await browser.newPage();
-  await page.goto(url, { waitUntil: 'load' });
-  await harness.waitUntilReady(page);
-  await page.evaluate(() => window.okranChip.ready);
   const times = [];
   for (let i = 0; i < kReads; ++i) {
-    const { ms, status } = await page.evaluate(async () => {
+    const page = await browser.newPage();
+    await page.goto(url, { waitUntil: 'load' });
+    await harness.waitUntilReady(page);
+    await page.evaluate(() => window.okranChip.ready);
+    // A type whose controller holds a 24C64, so the read is decoded as the window would.
+    await page.select('#CBox2', 'LOR 3x-4450');
+    const time = await page.evaluate(async () => {
+      // The progress bar full: the last block is in; decoding and showing the chip follow.
+      const chip = window.okranChip;
+      const progress = chip.progress;
+      let transferred;
+      chip.progress = (value, maximum) => {
+        if (value >= 0 && value >= maximum) transferred = performance.now();
+        return progress(value, maximum);
+      };
       const start = performance.now();
-      const status = await window.okranChip.read('24c64');
-      return { ms: performance.now() - start, status };
+      const status = await chip.read('24c64');
+      const end = performance.now();
+      return { status, transfer: (transferred ?? end) - start, whole: end - start };
     });
-    if (status !== 0) throw new Error(`the page's 24C64 read ended with status ${status}`);
-    times.push(ms);
+    if (time.status !== 0) throw new Error(`the page's 24C64 read ended with status ${time.status}`);
+    times.push(time);
+    await page.close();
   }
-  await page.close();
   return times;
 }
 
@@ -121,11 +135,14 @@ try {
   const emulator = await startEmulator({ chip: '24c64', image, lineRate: true, folder });
   ends.push(() => emulator.stop());
   const reads = await chipRead(browser, pageUrl(site.url, { emulatorUrl: emulator.url }));
-  const best = Math.min(...reads);
+  const best = Math.min(...reads.map((r) => r.transfer));
   const limit = lineLimitMs();
-  console.log(`read 24C64 over the WebSocket bridge at line rate (best of ${kReads}): ` +
-    `${best.toFixed(0)} ms, line limit ${limit.toFixed(0)} ms, ratio ${(best / limit).toFixed(2)} ` +
-    `(limit ${kReadRatioLimit})${best / limit <= kReadRatioLimit ? '' : '  OVER'}`);
+  console.log(`read 24C64 over the WebSocket bridge at line rate (best of ${kReads}, until the ` +
+    `last block): ${best.toFixed(0)} ms, line limit ${limit.toFixed(0)} ms, ratio ` +
+    `${(best / limit).toFixed(2)} (limit ${kReadRatioLimit})` +
+    `${best / limit <= kReadRatioLimit ? '' : '  OVER'}`);
+  console.log(`  the whole read, decoded and shown: best ${Math.min(...reads.map((r) => r.whole))
+    .toFixed(0)} ms`);
   console.log(`read 24C64 by okran on the emulator's pseudo-terminal (start-up included): ` +
     `${(await nativeRead(emulator.port, folder)).toFixed(0)} ms`);
 } finally {

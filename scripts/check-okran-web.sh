@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Starts `OKRAN web` on a free port with its default folder (the installed page) and checks
-# that it serves the page, its script and its module with their types; bash alone, no client
-# program needed (a minimal Debian has none).
+# that it serves the page, its script, its module and its service worker with their types;
+# bash alone, no client program needed (a minimal Debian has none).
 #   scripts/check-okran-web.sh /usr/bin/okran
 set -euo pipefail
 okran=$1
@@ -26,7 +26,8 @@ head_of() {
     tr -d '\r' <&3 | sed -n '1p; s/^Content-Type: //p' | paste -sd' '
     exec 3<&-
 }
-for entry in "index.html|text/html" "okran.js|text/javascript" "okran.wasm|application/wasm"; do
+for entry in "index.html|text/html" "okran.js|text/javascript" "okran.wasm|application/wasm" \
+    "sw.js|text/javascript"; do
     file=${entry%%|*}
     answer=$(head_of "$file")
     [[ $answer == "HTTP/1.1 200 OK ${entry#*|}"* ]] || {

@@ -14,7 +14,7 @@ command -v emcmake >/dev/null || {
 }
 emcmake cmake -S . -B "$build_dir-wasm" -G Ninja -DCMAKE_BUILD_TYPE=Release -DOKRAN_WASM=ON \
     -DOKRAN_BUILD_TESTS=OFF
-cmake --build "$build_dir-wasm" -j "$(nproc)" --target okran_web
+cmake --build "$build_dir-wasm" -j "$(nproc)" --target okran_web okran_web_worker
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DOKRAN_BUILD_TESTS=OFF -DOKRAN_BUILD_BENCH=OFF \
     -DOKRAN_WEB_SITE_DIR="$(cd "$build_dir-wasm/web/site" && pwd)" \

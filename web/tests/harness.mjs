@@ -58,7 +58,9 @@ function findOnPath(name) {
 }
 
 export function chromiumPath() {
-  return process.env.OKRAN_CHROMIUM || findOnPath('chromium') || findOnPath('chromium-browser');
+  const given = process.env.OKRAN_CHROMIUM;
+  if (given) return existsSync(given) ? given : null;
+  return findOnPath('chromium') || findOnPath('chromium-browser');
 }
 
 // Why the browser tests cannot run here, or null when they can; `site: false` when the test
