@@ -228,6 +228,7 @@ EMSCRIPTEN_BINDINGS(okran_page) {
         .function("fillCodes", &fillCodes)
         .function("reportText", &PageSession::reportText)
         .function("statusFieldsJson", &PageSession::statusFieldsJson)
+        .function("commandsJson", &PageSession::commandsJson)
         .function("exportCsv", &PageSession::exportCsv)
         .function("importCsvQuestion", &PageSession::importCsvQuestion)
         .function("importCsv", &importCsv)

@@ -13,11 +13,32 @@
 #include "WindowMessages.h"
 #include "tables/PageKeys.h"
 
+#include <cstdlib>
 #include <cstring>
 
 namespace okran::web {
 
-PageSession::PageSession() : model_(programStartModel()), grids_(model_, updates_, *this) {}
+PageSession::PageSession() : model_(programStartModel()), grids_(model_, updates_, *this) {
+    // The form as loaded, then the start without an adapter's port yet.
+    applyCommands(formCommands());
+    applyCommands(startCommands());
+    updates_.take();
+}
+
+void PageSession::applyCommands(const CommandRow& row) {
+    for (const CommandSetting& setting : row) {
+        commands_[setting.control] = setting.enabled;
+        updates_.command(setting.control, setting.enabled);
+    }
+}
+
+std::string PageSession::commandsJson() const {
+    Json json;
+    json.beginObject();
+    for (const auto& [control, enabled] : commands_)
+        json.field(control, enabled);
+    return json.endObject().text();
+}
 
 void PageSession::setLanguage(int languageFlag) {
     language_ = languageFlag == 0 ? 0 : 1;
@@ -46,6 +67,7 @@ void PageSession::changeType(ControllerType index) {
     findBarOpen_ = false;
     findForget();
     grids_.clear();
+    applyCommands(typeChangeCommands(type_));
     setTypeName(model_, isValidType(index) ? typeListText(index) : "");
     updates_.redraw();
 }
@@ -75,10 +97,13 @@ std::string PageSession::pageJson() const {
 void PageSession::showPage() {
     pageShown_ = isValidType(type_);
     findForget();
-    if (const auto view = describePage(model_, type_, ds1995Form_))
+    if (const auto view = describePage(model_, type_, ds1995Form_)) {
         grids_.fill(*view, true);
-    else
+        // The tab page's number, as the window's command rows know it.
+        applyCommands(pageShownCommands(std::atoi(view->id.c_str() + std::strlen("TabSheet"))));
+    } else {
         grids_.clear();
+    }
     updates_.redraw();
 }
 
@@ -102,6 +127,7 @@ FileOutcome PageSession::newModel() {
     ds1995Form_ = false;
     setModified(false);
     showPage();
+    applyCommands(newFileCommands(type_));
     const std::string typeName = typeListText(type_);
     showStatus(statusWords::newData(0, typeName), statusWords::newData(1, typeName));
     return FileOutcome::Done;
@@ -128,6 +154,7 @@ FileOutcome PageSession::openDataFile(const std::string& bytes, const std::strin
     fileName_ = name;
     fileFormat_ = FileFormat::DataFile;
     setModified(false);
+    applyCommands(dataFileOpenedCommands());
     showPage();
     showStatus(statusWords::opened(0, name), statusWords::opened(1, name));
     return FileOutcome::Done;
@@ -201,6 +228,7 @@ void PageSession::convert(const std::string& action) {
         if (outcome != ConversionOutcome::Converted) return;
         type_ = selection.type;
         ds1995Form_ = selection.ds1995Form;
+        applyCommands(conversionCommands(rule));
         showPage();
         return;
     }

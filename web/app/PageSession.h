@@ -8,6 +8,7 @@
 // The JavaScript of the page calls one command, then takes the updates it caused (cells,
 // fields, status text, messages, the modified mark) as JSON with takeUpdates() and shows them.
 
+#include "CommandStates.h"
 #include "ControllerModel.h"
 #include "ControllerTypes.h"
 #include "KeyFinder.h"
@@ -19,6 +20,7 @@
 #include "tables/TableCsv.h"
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -65,6 +67,12 @@ public:
     // A model that came from a chip (the chip commands): shown on the type's page as a fresh
     // model, unmodified, without a file.
     void modelFromChip(ChipKind chip, bool ds1995Form);
+
+    // Sets the commands a row names, as the window does in the same state; the page shows them
+    // enabled or not (the "commands" of the updates).
+    void applyCommands(const CommandRow& row);
+    // Every command's state: {"ASave": true, ...}.
+    std::string commandsJson() const;
 
     // ---- The page ------------------------------------------------------------------------------
     // The page of the selected type as JSON (see PageJson.h); "null" while no page shows.
@@ -150,6 +158,7 @@ private:
     std::optional<ChipKind> imageChip_;
     DataOrigin origin_ = DataOrigin::None;
     // The two ways of the CSV import the user is being asked about.
+    std::map<std::string, bool> commands_;
     KeyFinder finder_;
     bool findBarOpen_ = false;
     std::optional<TableImport> pendingImport_;

@@ -109,6 +109,10 @@ std::string PageUpdates::take() {
     for (const auto& [control, enabled] : enabled_)
         json.field(control, enabled);
     json.endObject();
+    json.key("commands").beginObject();
+    for (const auto& [name, enabled] : commands_)
+        json.field(name, enabled);
+    json.endObject();
     if (focus_) json.field("focus", *focus_);
     if (receiver_) json.field("receiver", *receiver_);
     if (status_) {

@@ -23,6 +23,8 @@ public:
     void field(const std::string& control, const std::string& text);
     void option(const std::string& control, bool checked, bool enabled, const std::string& caption);
     void enable(const std::string& control, bool enabled);
+    // A command of the window's command rows ("ASave", "READ24c16" ...) on or off.
+    void command(const std::string& name, bool enabled) { commands_[name] = enabled; }
     void focus(const std::string& control) { focus_ = control; }
     void receiver(const std::string& control) { receiver_ = control; }
     void status(std::string russian, std::string english);
@@ -58,6 +60,7 @@ private:
     std::map<std::string, std::string> fields_;
     std::map<std::string, Option> options_;
     std::map<std::string, bool> enabled_;
+    std::map<std::string, bool> commands_;
     std::optional<std::string> focus_;
     std::optional<std::string> receiver_;
     std::optional<std::pair<std::string, std::string>> status_;

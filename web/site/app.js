@@ -55,7 +55,9 @@
     let fileHandle = null;    // where Save writes, when a picker gave one
     let programFocus = false; // the page moves the focus, not the user
 
-    const lang = () => (app.session ? app.session.language() : 1);
+    // The language shown, kept here too: the chip side asks for it while the module is busy.
+    let languageFlag = 1;
+    const lang = () => languageFlag;
 
     // A chip command suspends the module in its waits (the port's reads, the pauses between
     // polls); until it resumes, nothing else may run in it. What the user does meanwhile runs,
@@ -70,7 +72,15 @@
         waiting.push(work);
     }
     function runWaiting() {
-        while (suspendedCalls === 0 && waiting.length > 0) waiting.shift()();
+        while (suspendedCalls === 0 && waiting.length > 0) {
+            const work = waiting.shift();
+            try {
+                work();
+            } catch (error) {
+                // One failing step must not hold up the steps after it; the page reports it.
+                setTimeout(() => { throw error; });
+            }
+        }
     }
     app.whenFree = whenFree;
     app.suspendedCalls = () => suspendedCalls;
@@ -156,6 +166,36 @@
         $('StatusFile').textContent = fields.file;
     }
     app.showStatusFields = showStatusFields;
+
+    // ---- Commands ----------------------------------------------------------------------------
+    // The page's elements of each command of the window's command rows: an action shows in its
+    // menu item and tool button, a menu in its title.
+    const kCommandElements = {
+        ASave : [ 'MFile_Save', 'ToolButton3' ],
+        ASaveAs : [ 'N3' ],
+        READ24c16 : [ 'N24c162' ],
+        READ24c64 : [ 'N24c642' ],
+        ReadDS1995 : [ 'DS19952' ],
+        ReadDS1996 : [ 'DS19962' ],
+        Write24c16 : [ 'N24c163' ],
+        Write24c64 : [ 'N24c643' ],
+        WriteDS1996 : [ 'DS19963' ],
+    };
+
+    function showCommands(commands) {
+        for (const [name, enabled] of Object.entries(commands)) {
+            for (const id of kCommandElements[name] || [ name ]) {
+                const el = $(id);
+                if (!el) continue;
+                if (el.classList.contains('menu') || el.classList.contains('submenu')) {
+                    el.classList.toggle('disabled', !enabled);
+                    el.querySelector(':scope > button').disabled = !enabled;
+                } else {
+                    el.disabled = !enabled;
+                }
+            }
+        }
+    }
 
     // ---- Messages ----------------------------------------------------------------------------
     // One message box at a time; the others wait their turn.
@@ -248,6 +288,7 @@
             }
             if (u.receiver !== undefined) showReceiver(u.receiver);
         }
+        showCommands(u.commands);
         for (const [control, enabled] of Object.entries(u.enabled)) {
             const el = $(control);
             if (el) el.disabled = !enabled;
@@ -392,7 +433,13 @@
             edit.classList.toggle('receiving-field', edit.id === control);
     }
 
-    function keyOf(event) { return app.module.editKey(event.code, event.key); }
+    // The rules' key number of a key event, to be taken when the module is free: the event's
+    // physical key and what it typed are read now.
+    function keyOf(event) {
+        const code = event.code;
+        const key = event.key;
+        return () => app.module.editKey(code, key);
+    }
     const isModifier = (event) => ['Shift', 'Control', 'Alt', 'AltGraph', 'Meta', 'CapsLock',
                                    'NumLock', 'ScrollLock']
                                       .includes(event.key);
@@ -435,7 +482,7 @@
                     let ran = false;
                     whenFree(() => {
                         ran = true;
-                        if (s.tableKey(t.control, key, phase === 'keyup', command))
+                        if (s.tableKey(t.control, key(), phase === 'keyup', command))
                             event.preventDefault();
                         update();
                     });
@@ -474,7 +521,7 @@
             whenFree(() => maskKey(event, key, moves));
         });
         function maskKey(event, key, moves) {
-            const answer = s.digitKey(input.id, key, false, input.value);
+            const answer = s.digitKey(input.id, key(), false, input.value);
             if (answer !== DigitAnswer.PassOn) {
                 event.preventDefault();
                 update();
@@ -503,7 +550,7 @@
             if (isModifier(event)) return;
             const key = keyOf(event);
             whenFree(() => {
-                s.digitKey(input.id, key, true, input.value);
+                s.digitKey(input.id, key(), true, input.value);
                 update();
             });
         });
@@ -542,7 +589,7 @@
         input.addEventListener('keydown', (event) => {
             const key = keyOf(event);
             whenFree(() => {
-                if (app.session.masterKeyKey(key)) update();
+                if (app.session.masterKeyKey(key())) update();
             });
         });
     }
@@ -683,6 +730,7 @@
         } catch (e) {
             // storage may be off; the choice holds for this visit
         }
+        languageFlag = flag;
         app.session.setLanguage(flag);
         applyTexts();
         update();
@@ -1029,9 +1077,11 @@
         } catch (e) {
             // no storage: English, as the window starts without its setting
         }
+        languageFlag = flag;
         app.session.setLanguage(flag);
         app.session.takeUpdates();
         list.selectedIndex = 0;
+        showCommands(JSON.parse(app.session.commandsJson()));
         bindMenus();
         bindFindBar();
         applyTexts();

@@ -47,8 +47,9 @@
   };
 
   const chip = {
-    // The module's answer of the last chip command (tests wait for it).
+    // The module's answer of the last chip command, and how many have ended (tests wait for it).
     lastStatus: null,
+    finished: 0,
     // Settles when the last adapter operation has ended.
     idle: Promise.resolve(),
     // True when the backups persist in the browser's storage.
@@ -88,6 +89,7 @@
     }
     app().update();
     if (app().showSelectedType) app().showSelectedType();
+    chip.finished += 1;
     return chip.lastStatus;
   }
 
@@ -262,16 +264,23 @@
   // does; a presented key lands in the page.
   function schedulePolls() {
     if (pollTimer || !module().chipReaderRunning()) return;
+    let polling = false;
     pollTimer = setInterval(async () => {
-      if (!module().chipReaderRunning()) {
-        clearInterval(pollTimer);
-        pollTimer = null;
-        chip.readersRaised();
-        return;
-      }
-      if (transferRunning) return;
-      await run('okran_chip_poll');
-      app().update();
+        // Nothing may call into the module while a poll or a transfer is suspended in it.
+        if (polling || transferRunning) return;
+        if (!module().chipReaderRunning()) {
+            clearInterval(pollTimer);
+            pollTimer = null;
+            chip.readersRaised();
+            return;
+        }
+        polling = true;
+        try {
+            await run('okran_chip_poll');
+        } finally {
+            polling = false;
+        }
+        app().update();
     }, 100);
   }
 
@@ -335,6 +344,7 @@
     chip.lastStatus = await run('okran_chip_restore_backup', ['string'], [name]);
     app().update();
     if (app().showSelectedType) app().showSelectedType();
+    chip.finished += 1;
   }
 
   // ---- Start ---------------------------------------------------------------------------------

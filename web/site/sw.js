@@ -6,7 +6,10 @@
 
 const kVersion = '@OKRAN_SITE_VERSION@';
 const kCache = `okran-site-${kVersion}`;
-const kFiles = ['./', 'index.html', 'style.css', 'app.js', 'chip.js', 'okran.js', 'okran.wasm'];
+const kFiles = [
+  './', 'index.html', 'style.css', 'app.js', 'chip.js', 'okran.js', 'okran.wasm', 'okran-kx21.svg',
+  'icons/new.svg', 'icons/open.svg', 'icons/save.svg', 'icons/touch-memory.svg', 'icons/rfid.svg',
+];
 
 self.addEventListener('install', (event) => {
   event.waitUntil(

@@ -147,6 +147,12 @@ export function bytesOf(file) {
   return readFileSync(file);
 }
 
+// Waits until what the user did has run in the module: while a chip command (a reader mode's
+// poll) is suspended in it, the page keeps the user's keys and clicks for later.
+export function settle(page) {
+  return page.evaluate(() => new Promise((resolve) => window.okranApp.whenFree(resolve)));
+}
+
 // Presses and releases keys as a keyboard of the given layout sends them: each entry is
 // {code, key} (KeyboardEvent.code, the physical key, and .key, what the layout types), or a
 // string of characters typed on the Latin layout.
@@ -162,6 +168,7 @@ export async function pressKeys(page, keys) {
     await cdp.send('Input.dispatchKeyEvent', { type: 'keyUp', code, key, windowsVirtualKeyCode: virtualKey });
   }
   await cdp.detach();
+  await settle(page);
 }
 
 const kNamedCodes = { Enter: 13, Backspace: 8, Delete: 46, Tab: 9, Escape: 27, ArrowDown: 40, ArrowUp: 38 };
@@ -185,6 +192,7 @@ export function cellText(page, table, row, column) {
 // Clicks a table's cell.
 export async function clickCell(page, table, row, column) {
   await page.click(`[data-name="${table}"] td[data-row="${row}"][data-col="${column}"]`);
+  await settle(page);
 }
 
 export function statusText(page) {

@@ -3,6 +3,7 @@
 // is stored already refused with the window's status text, digit fields, option boxes and
 // their captions; saved, okran reads back exactly the edits.
 import assert from 'node:assert/strict';
+import { writeFileSync } from 'node:fs';
 import { test } from 'node:test';
 
 import { expectNoProblems, okranOk, session, skipUnlessReady } from './harness.mjs';
@@ -49,17 +50,35 @@ test('codes, keys, fields and options typed on the page are what okran reads bac
   const caption = () => page.$eval('label[for="CB2"] span', (span) => span.textContent);
   assert.equal(await caption(), 'lock type - ML');
   await page.click('#CB2');
-  assert.equal(await caption(), 'lock type - EML');
+  assert.equal(await caption(), 'lock type - EL');
 
   const saved = await saveAs(page, 'edited.okr');
   const file = s.file('edited.okr');
-  (await import('node:fs')).writeFileSync(file, saved.bytes);
+  writeFileSync(file, saved.bytes);
   const show = JSON.parse(await okranOk(['show', '--json', file]));
   assert.equal(show.fields.find((f) => f.control === 'MaskEdit1').text, '4321');
   assert.equal(show.options.find((o) => o.control === 'CB2').checked, true);
   const rows = Object.fromEntries(show.tables[0].rows.map((r) => [r.row, r.cells]));
-  assert.equal(rows[1][2], 'AB 12 CD');
-  assert.equal(rows[3][1], '1234');
+  assert.equal(rows[2][2], 'AB 12 CD');
+  assert.equal(rows[4][1], '1234');
   assert.equal(show.userKeys, 1);
+  expectNoProblems(page);
+});
+
+test('a spin edit brings its value into its bounds and stores it', async (t) => {
+  const s = await session(t, { emulator: false, query: { pickers: '0' } });
+  const page = s.page;
+  await chooseType(page, 6);
+  await menu(page, 'MFile_New');
+  for (const [typed, stored] of [['5', '5'], ['99', '20']]) {
+    await page.click('#CSpinEdit2', { clickCount: 3 });
+    await page.keyboard.type(typed);
+    await page.keyboard.press('Tab');
+    assert.equal(await page.$eval('#CSpinEdit2', (input) => input.value), stored);
+    const file = s.file(`spin${typed}.okr`);
+    writeFileSync(file, (await saveAs(page, `spin${typed}.okr`)).bytes);
+    const show = JSON.parse(await okranOk(['show', '--json', file]));
+    assert.equal(show.fields.find((f) => f.control === 'CSpinEdit2').text, stored);
+  }
   expectNoProblems(page);
 });

@@ -120,3 +120,21 @@ test('a file that cannot be opened leaves the model and the page as they were', 
   assert.equal(await title(s.page), 'nameless.okr — Program OKRAN_KX21');
   expectNoProblems(s.page);
 });
+
+test('the commands are offered as the window offers them', async (t) => {
+  const s = await session(t, { emulator: false, query: { pickers: '0' } });
+  const enabled = (ids) =>
+    s.page.evaluate((list) => list.map((id) => !document.querySelector(id).disabled), ids);
+  const ids = ['#MFile_Save', '#N3', '#ToolButton3', '#N24c162', '#N24c642', '#MCmd_Write > button',
+    '#N24c163', '#N24c643', '#DS19963', '#N5'];
+  // At start nothing can be saved or written; a 24C16 can be read.
+  assert.deepEqual(await enabled(ids), [false, false, false, true, false, false, false, false, true, false]);
+  // A new ZEB-66 is saved and written on a 24C64 only, with its codes filled.
+  await chooseType(s.page, 4);
+  await menu(s.page, 'MFile_New');
+  assert.deepEqual(await enabled(ids), [true, true, true, false, true, true, false, true, false, true]);
+  // A TD8 goes to a DS1996.
+  await menu(s.page, 'toTD8');
+  assert.deepEqual(await enabled(ids), [true, true, true, false, false, true, false, false, true, true]);
+  expectNoProblems(s.page);
+});
