@@ -203,7 +203,8 @@ export async function startEmulator({ chip = '24c16', image, lineRate = false, f
     insert(kind, file) { return emulator.command(`insert ${kind}${file ? ` ${file}` : ''}`); },
     // Touches a key to the reader: `reader` "tm" or "rfid", `bytes` three hex bytes as sent.
     presentKey(reader, bytes) { return emulator.command(`key ${reader} ${bytes.join(' ')}`); },
-    fault(spec) { return emulator.command(`fault ${spec}`); },
+    // A fault as kx21-emu takes it: "silence 1", "checksum 3", ...
+    fault(words) { return emulator.command(`fault ${words}`); },
     stop() { return stopProcess(child); },
   };
   return emulator;
