@@ -3,12 +3,40 @@
 # TA6_TB6_OKRAN-TC6 controller and open the programmer window okran_kx21 on it. Without a
 # display the command-line tool works with the same chip instead: read it, decode and show it,
 # write it back and copy it.
+#   ./run.sh --web   the programmer's web page instead: built for WebAssembly (build-wasm/),
+#                    served by okran web on 127.0.0.1 (port OKRAN_WEB_PORT, default 8020) with
+#                    the emulator on a WebSocket preselected; open the printed address in
+#                    Chromium, Chrome or Edge. Ctrl-C ends both.
 set -euo pipefail
 cd "$(dirname "$0")"
 
+web=0
+for arg in "$@"; do
+    case "$arg" in
+    --web) web=1 ;;
+    *)
+        echo "usage: $0 [--web]" >&2
+        exit 2
+        ;;
+    esac
+done
+
 ./scripts/install-deps.sh
+if [ "$web" -eq 1 ] && ! command -v emcmake >/dev/null; then
+    echo "The web page is built with emscripten, which is not installed:" >&2
+    echo "    sudo apt-get install emscripten" >&2
+    exit 1
+fi
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j "$(nproc)"
+if [ "$web" -eq 1 ]; then
+    # The page needs only the tool (its server) and the emulator natively.
+    cmake --build build -j "$(nproc)" --target okran kx21-emu
+    emcmake cmake -S . -B build-wasm -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOKRAN_WASM=ON \
+        -DOKRAN_NATIVE_BUILD_DIR="$PWD/build" >/dev/null
+    NODE_PATH=/usr/share/nodejs cmake --build build-wasm -j "$(nproc)" --target okran_web okran_web_worker
+else
+    cmake --build build -j "$(nproc)"
+fi
 
 okran="$PWD/build/cli/okran"
 emu="$PWD/build/emulator/kx21-emu"
@@ -42,6 +70,30 @@ PY
 
 # The emulator serves the chip on a pseudo-terminal at the pace of a real adapter; its
 # commands (present a key, swap the chip, save it) are read from the control socket.
+if [ "$web" -eq 1 ]; then
+    # The page reaches it over a WebSocket on a free loopback port.
+    "$emu" --chip 24c16=sample.bin --websocket 127.0.0.1:0 --control "$sample/kx21.ctl" \
+        --line-rate </dev/null >emu.log &
+    emu_pid=$!
+    websocket=
+    for _ in $(seq 50); do
+        websocket=$(sed -n 's/^websocket //p' emu.log)
+        [ -n "$websocket" ] && break
+        sleep 0.1
+    done
+    [ -n "$websocket" ] || {
+        echo "kx21-emu did not start its WebSocket" >&2
+        exit 1
+    }
+    port=${OKRAN_WEB_PORT:-8020}
+    echo "Open this address in Chromium, Chrome or Edge (the emulator is preselected):"
+    echo "    http://127.0.0.1:$port/?emulator=$websocket"
+    echo "Commands > Read chip > 24C16 reads the sample. To present a key to the emulated reader:"
+    echo "    $root/scripts/kx21-ctl.py $sample/kx21.ctl key tm 01 02 03"
+    echo "Ctrl-C ends the page's server and the emulator."
+    "$okran" web --port "$port" --dir "$root/build-wasm/web/site"
+    exit 0
+fi
 "$emu" --chip 24c16=sample.bin --link "$sample/kx21" --control "$sample/kx21.ctl" --line-rate \
     </dev/null >emu.log &
 emu_pid=$!

@@ -2,7 +2,8 @@
 # Set-up, build and run every test. Non-zero when anything fails.
 #   ./test.sh              the normal build in build/ (OKRAN_BUILD_DIR to change it), then the
 #                          Qt-free core built for WebAssembly in build-wasm/ (OKRAN_BUILD_DIR-wasm)
-#                          and its pure tests run under Node
+#                          and its pure tests run under Node, and the web page's tests in
+#                          headless Chromium
 #   ./test.sh --sanitize   everything built with AddressSanitizer and UndefinedBehaviorSanitizer
 #                          in build-sanitize/, and the whole suite run on it
 set -euo pipefail
@@ -53,5 +54,13 @@ native_dir=$(cd "$build_dir" && pwd)
 emcmake cmake -S . -B "$wasm_dir" -G Ninja -DCMAKE_BUILD_TYPE=${OKRAN_BUILD_TYPE:-RelWithDebInfo} \
     -DOKRAN_WASM=ON -DOKRAN_WERROR=ON -DOKRAN_NATIVE_BUILD_DIR="$native_dir"
 cmake --build "$wasm_dir" -j "$(nproc)"
+# The browser tests' driver from npm, again only when the lock file changed; without it (or
+# without Chromium) they are skipped.
+web_tests=web/tests
+if command -v npm >/dev/null && { [ ! -d $web_tests/node_modules ] ||
+    [ $web_tests/package-lock.json -nt $web_tests/node_modules ]; }; then
+    (cd $web_tests && npm ci --no-audit --no-fund) ||
+        echo "Could not install the browser tests' npm packages: they are skipped" >&2
+fi
 ctest --test-dir "$wasm_dir" --output-on-failure --timeout 300 -j "$(nproc)"
 echo "== WebAssembly stage took $((SECONDS - wasm_start)) s"

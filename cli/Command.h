@@ -48,4 +48,7 @@ int runDiff(const Arguments& args);
 int runExport(const Arguments& args);
 int runImport(const Arguments& args);
 
+// The built page served on 127.0.0.1 (WebCommand.cpp).
+int runWeb(const Arguments& args);
+
 } // namespace okran::cli

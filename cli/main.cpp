@@ -66,6 +66,11 @@ const Command kCommands[] = {
      runCopy},
     {"backups", "", "list the backups taken before writes: time, chip kind, size, file",
      runBackups},
+    {"web", "[--port N] [--dir DIR]",
+     "serve the programmer's web page to a browser on this computer (127.0.0.1 only) until "
+     "Ctrl-C: at port N (default 8020; 0: any free port), from DIR (default the installed "
+     "page, /usr/share/okran/web)",
+     runWeb},
 };
 
 const Command* findCommand(const char* name) {

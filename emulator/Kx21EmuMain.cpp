@@ -44,7 +44,9 @@ Options:
   --websocket HOST:PORT
                       also serve the adapter to a web page over a WebSocket: binary messages
                       carry the serial bytes both ways, one client at a time; HOST must be a
-                      loopback address (127.0.0.1, ::1 or localhost), PORT 0 takes a free one
+                      loopback address (127.0.0.1, ::1 or localhost), PORT 0 takes a free one;
+                      only pages from this computer (Origin http://127.0.0.1, localhost or
+                      [::1], any port) or clients naming no origin are taken
   --help              this text
 
 The port path is printed on the first line of standard output ("port PATH"), the WebSocket's

@@ -119,16 +119,18 @@ struct PtyEmulator::State {
         std::unique_lock lock(mutex);
         while (!stopping) {
             sendDue();
-            int timeoutMs = 200;
-            if (!queue.empty()) {
-                const auto wait =
-                    std::chrono::ceil<std::chrono::milliseconds>(queue.front().at - Clock::now());
-                timeoutMs = static_cast<int>(std::max<long>(0, wait.count()));
-            }
+            // The next reply is due to the microsecond: a wait rounded up to whole milliseconds
+            // would add half a millisecond to every block of a line-rate transfer.
+            std::chrono::nanoseconds wait = std::chrono::milliseconds(200);
+            if (!queue.empty())
+                wait = std::max<std::chrono::nanoseconds>(
+                    std::chrono::nanoseconds(0), queue.front().at - Clock::now());
+            const timespec timeout{static_cast<time_t>(wait.count() / 1000000000),
+                                   static_cast<long>(wait.count() % 1000000000)};
             pollfd fds[2] = {{wake, POLLIN, 0}, {master, POLLIN, 0}};
-            const int count = master >= 0 ? 2 : 1;
+            const nfds_t count = master >= 0 ? 2 : 1;
             lock.unlock();
-            const int ready = ::poll(fds, count, timeoutMs);
+            const int ready = ::ppoll(fds, count, &timeout, nullptr);
             lock.lock();
             if (ready <= 0) continue;
             if (fds[0].revents & POLLIN) {

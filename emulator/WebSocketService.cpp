@@ -6,6 +6,7 @@
 #include <QHostAddress>
 #include <QSocketNotifier>
 #include <QThread>
+#include <QUrl>
 #include <QWebSocket>
 #include <QWebSocketServer>
 
@@ -32,6 +33,17 @@ bool isLoopback(const std::string& host) {
     if (::inet_pton(AF_INET, host.c_str(), &v4) == 1) return (ntohl(v4.s_addr) >> 24) == 127;
     in6_addr v6{};
     return ::inet_pton(AF_INET6, host.c_str(), &v6) == 1 && IN6_IS_ADDR_LOOPBACK(&v6);
+}
+
+// Pages from this computer alone may drive the adapter: a page the browser fetched from
+// anywhere else would otherwise reach it through the installer's own browser. A client that
+// names no origin is no browser's page (a test, a tool) and is let in.
+bool isLocalPageOrigin(const QString& origin) {
+    if (origin.isEmpty()) return true;
+    const QUrl url(origin, QUrl::StrictMode);
+    static const QStringList kLocalHosts = {"127.0.0.1", "localhost", "::1"};
+    return url.isValid() && url.scheme() == "http" && url.userInfo().isEmpty() &&
+           kLocalHosts.contains(url.host()) && (url.path().isEmpty() || url.path() == "/");
 }
 
 // Qt's objects need an application object; kx21-emu has none of its own, and never runs its
@@ -66,6 +78,13 @@ public:
 private:
     void accept(QWebSocket* socket) {
         QObject::connect(socket, &QWebSocket::disconnected, socket, &QObject::deleteLater);
+        if (!isLocalPageOrigin(socket->origin())) {
+            // A close reason holds 123 bytes at most: the origin is cut to fit.
+            socket->close(CloseCode::CloseCodePolicyViolated,
+                          "kx21-emu serves pages from this computer only, not from " +
+                              socket->origin().left(60));
+            return;
+        }
         if (client_) {
             socket->close(CloseCode::CloseCodePolicyViolated,
                           "kx21-emu serves one client at a time and one is connected");

@@ -2,7 +2,9 @@
 // kx21-emu's adapter served to a web page over a WebSocket: binary messages carry the serial
 // bytes both ways, as a program on the PC would send and read them on the emulator's port.
 // One page at a time; a second one is turned away with a close reason. The service listens on
-// a loopback address only: the emulator is for this computer, never for the network.
+// a loopback address only, and takes only pages served from this computer (their Origin
+// http://127.0.0.1, http://localhost or http://[::1], any port) or clients that name no
+// origin: the emulator is for this computer, never for the network.
 //
 // Everything WebSocket runs on a thread of its own, so kx21-emu's own loop (commands,
 // signals) stays as it is. Unplugging the emulator closes the page's connection; after a

@@ -1,8 +1,9 @@
 #pragma once
 // The serial port under the adapter link, as the link sees it: open by name with the adapter's
 // line settings, reads bounded by the interval and total time-outs, writes, purge and close.
-// Each platform is one backend (TermiosPort on Linux, WebSocketPort in WebAssembly); the link
-// takes its port when it is made and never looks past this interface.
+// Each platform is one backend (TermiosPort on Linux; WebSerialPort or WebSocketPort in
+// WebAssembly, as the page chose); the link takes its port when it is made and never looks past
+// this interface.
 //
 // Every wait of the link runs through its port: the bounded read, and idleUntil() for the
 // pauses between polls. A backend on a single-threaded host (a browser page) suspends there.
@@ -84,8 +85,9 @@ public:
 // No open port: what AdapterLink::PortHandle holds between adapter operations.
 constexpr std::nullptr_t kNoPort = nullptr;
 
-// The port of the platform the program runs on (TermiosPort on Linux, WebSocketPort in
-// WebAssembly), closed.
+// The port of the platform the program runs on, closed: TermiosPort on Linux; in WebAssembly
+// one that opens the USB adapter through Web Serial (PortName "webserial") or a WebSocket
+// (PortName "ws://HOST:PORT").
 std::unique_ptr<SerialPort> makeSystemSerialPort();
 
 } // namespace okran

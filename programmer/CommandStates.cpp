@@ -1,11 +1,8 @@
 #include "CommandStates.h"
 
-#include <QAction>
-#include <QMenu>
-#include <QWidget>
+#include "ImageDecoding.h"
 
 #include <array>
-#include <stdexcept>
 #include <string>
 
 namespace okran {
@@ -122,16 +119,29 @@ const CommandRow& declinedLoadCommands() {
     return row;
 }
 
-void applyCommands(QObject* window, const CommandRow& row) {
-    for (const CommandSetting& setting : row) {
-        QObject* control = window->findChild<QObject*>(QLatin1String(setting.control));
-        if (auto* action = qobject_cast<QAction*>(control))
-            action->setEnabled(setting.enabled);
-        else if (auto* widget = qobject_cast<QWidget*>(control))
-            widget->setEnabled(setting.enabled);
-        else
-            throw std::logic_error(std::string("no command control named ") + setting.control);
-    }
+CommandRow newFileCommands(ControllerType type) {
+    CommandRow row = {{"ToolButton3", true}, {"ToolButton5", true}, {"ToolButton6", true},
+                      {"MCmd_Write", true},  {"ASave", true},       {"N24c323", false}};
+    const ChipKind chip = rawImageChip(type);
+    row.push_back({"Write24c16", chip == ChipKind::C24C16});
+    row.push_back({"Write24c64", chip == ChipKind::C24C64});
+    row.push_back({"WriteDS1996", chip == ChipKind::DS1996});
+    if (chip == ChipKind::C24C64) row.push_back({"ReadDS1995", false});
+    return row;
+}
+
+const CommandRow& dataFileOpenedCommands() {
+    static const CommandRow row = {{"ToolButton3", true}, {"ASave", true}, {"ASaveAs", true}};
+    return row;
+}
+
+CommandRow conversionCommands(const ConversionRule& rule) {
+    return {{"MCmd_Write", true},
+            {"ASave", true},
+            {"Write24c16", (rule.writeChips & chipBit(ChipKind::C24C16)) != 0},
+            {"N24c323", false},
+            {"Write24c64", (rule.writeChips & chipBit(ChipKind::C24C64)) != 0},
+            {"WriteDS1996", (rule.writeChips & chipBit(ChipKind::DS1996)) != 0}};
 }
 
 } // namespace okran

@@ -1,10 +1,12 @@
 #pragma once
-// Which commands the main window offers in each state, as data: the form's own state at
+// Which commands the main window offers in each state, as data (no Qt here but the last
+// function, in ApplyCommands.cpp; the browser page follows the same rows): the form's own state at
 // start, the state after a type change, after each page is shown, and after a damaged DS1995
 // whose load the user declined. A row names the controls it sets (menus, actions, tool
 // buttons) and leaves every other control as it is.
 
 #include "ControllerTypes.h"
+#include "Conversion.h"
 
 #include <vector>
 
@@ -28,6 +30,13 @@ const CommandRow& startCommands();
 CommandRow typeChangeCommands(ControllerType type);
 // After TabSheet<sheet> was filled from the model.
 CommandRow pageShownCommands(int sheet);
+// After New made a fresh model of `type`: saving, the reader buttons and the writes of the
+// type's chip.
+CommandRow newFileCommands(ControllerType type);
+// After a data file was opened: saving.
+const CommandRow& dataFileOpenedCommands();
+// After a conversion: the write commands of the target's chips and no others.
+CommandRow conversionCommands(const ConversionRule& rule);
 // After the user declined to load a DS1995 with a damaged header: nothing may be written.
 const CommandRow& declinedLoadCommands();
 

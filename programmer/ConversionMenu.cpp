@@ -15,16 +15,6 @@
 namespace okran {
 namespace {
 
-// A conversion offers the write commands of the target's chips and no others.
-CommandRow conversionCommands(const ConversionRule& rule) {
-    return {{"MCmd_Write", true},
-            {"ASave", true},
-            {"Write24c16", (rule.writeChips & chipBit(ChipKind::C24C16)) != 0},
-            {"N24c323", false},
-            {"Write24c64", (rule.writeChips & chipBit(ChipKind::C24C64)) != 0},
-            {"WriteDS1996", (rule.writeChips & chipBit(ChipKind::DS1996)) != 0}};
-}
-
 // The Alt letter of each item: a letter or digit that sets it apart from the other eight (the
 // ZEB types differ only in their endings), marked at its last occurrence in the caption.
 constexpr std::pair<const char*, char> kMnemonics[] = {

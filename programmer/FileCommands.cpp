@@ -66,18 +66,6 @@ std::string localPath(const QString& path) {
     return localFileName(path).toStdString();
 }
 
-// The chip-write commands New leaves on for a type; the others go off.
-CommandRow newCommands(ControllerType type) {
-    CommandRow row = {{"ToolButton3", true}, {"ToolButton5", true}, {"ToolButton6", true},
-                      {"MCmd_Write", true},  {"ASave", true},       {"N24c323", false}};
-    const ChipKind chip = rawImageChip(type);
-    row.push_back({"Write24c16", chip == ChipKind::C24C16});
-    row.push_back({"Write24c64", chip == ChipKind::C24C64});
-    row.push_back({"WriteDS1996", chip == ChipKind::DS1996});
-    if (chip == ChipKind::C24C64) row.push_back({"ReadDS1995", false});
-    return row;
-}
-
 // What Save writes: the record, or the image of the selected type's chip. Nothing, after
 // telling the user, when an image is asked for while no type is selected.
 struct Document {
@@ -154,7 +142,7 @@ void TForm1::ANewExecute() {
     dataOrigin = DataOrigin::New;
     ds1995Form = false;
     showPage(pageOfSelectedType());
-    applyCommands(this, newCommands(type));
+    applyCommands(this, newFileCommands(type));
     history_->restart();
     showStatusFields();
     showStatus(
@@ -255,7 +243,7 @@ bool TForm1::openDataFile(const QString& path) {
     setTypeNameOfSelection(model_, selectedType());
     // A data file does not say which iButton it came from; it is shown as the TD8 page.
     ds1995Form = false;
-    applyCommands(this, {{"ToolButton3", true}, {"ASave", true}, {"ASaveAs", true}});
+    applyCommands(this, dataFileOpenedCommands());
     showPage(pageOfSelectedType());
     return true;
 }

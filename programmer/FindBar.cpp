@@ -31,73 +31,8 @@ namespace okran {
 
 namespace {
 
-struct Words {
-    const char* russian;
-    const char* english;
-};
-
-QString say(const Words& words, int languageFlag) {
-    return QString::fromUtf8(languageFlag == 0 ? words.russian : words.english);
-}
-
-// The entries of the order list, by DigitOrder.
-const Words kOrders[] = {
-    {"как на странице", "as on the page"},
-    {"как передаёт ТМ", "as Touch Memory sends it"},
-    {"как передаёт RFID", "as RFID sends it"},
-};
-
-// The status line, by Status; %1 of %2 and the place for a found key.
-const Words kStatusTexts[] = {
-    {"", ""},
-    {"Найден %1 из %2: %3", "Found %1 of %2: %3"},
-    {"Ключа нет на этой странице", "The key is not on this page"},
-    {"Ключ в ячейке, которой нет на странице", "The key is in a slot this page does not show"},
-    {"Введите 6 шестнадцатеричных цифр, например 0A 1B 2C",
-     "Type six hexadecimal digits, for example 0A 1B 2C"},
-    {"FF FF FF - пустая ячейка, а не ключ", "FF FF FF is an empty slot, not a key"},
-    {"Ключа нет на этой странице; найден с обратным порядком байтов: %1",
-     "The key is not on this page; found with its bytes reversed: %1"},
-};
-
-const Words kRow = {"строка", "row"};
-
 QString qtext(const std::string& text) {
     return QString::fromStdString(text);
-}
-
-KeyByteOrder readerOrder(FindBar::DigitOrder order) {
-    return order == FindBar::DigitOrder::TouchMemoryReader ? KeyByteOrder::TouchMemory
-                                                           : KeyByteOrder::Rfid;
-}
-
-// The places of `key` that the shown page has a cell or field for.
-std::vector<KeyLocation> shownPlaces(TForm1& form, ControllerType type, const KeyCode& key) {
-    const std::vector<KeyLocation> all = findKey(form.model(), type, form.ds1995Form, key);
-    std::vector<KeyLocation> shown;
-    std::copy_if(all.begin(), all.end(), std::back_inserter(shown),
-                 [](const KeyLocation& place) { return !place.control.empty(); });
-    return shown;
-}
-
-// The place as the page names it: "N ap. 12, key 3"; "Guard keys, key 2" for a table whose
-// rows are numbered under a blank corner.
-QString placeText(const KeyLocation& place, int languageFlag) {
-    QStringList parts;
-    if (!place.place.in(languageFlag).empty()) parts << qtext(place.place.in(languageFlag));
-    if (place.row > 0) {
-        const QString column = qtext(place.columnHeader.in(languageFlag));
-        const QString rowHeader = qtext(place.rowHeader.in(languageFlag));
-        const QString row = place.rowLabel.empty() ? say(kRow, languageFlag) + QLatin1Char(' ') +
-                                                         QString::number(place.row)
-                                                   : qtext(place.rowLabel);
-        if (rowHeader.isEmpty() && !place.rowLabel.empty())
-            parts << (column + QLatin1Char(' ') + row).trimmed();
-        else
-            parts << (rowHeader + QLatin1Char(' ') + row).trimmed() << column;
-    }
-    parts.removeAll(QString());
-    return parts.join(QStringLiteral(", "));
 }
 
 } // namespace
@@ -116,7 +51,7 @@ FindBar::FindBar(TForm1& form) : form_(form) {
     orderBox->setObjectName(QStringLiteral("FindOrderBox"));
     // As wide as the longest entry of the language shown, not of the first one shown.
     orderBox->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    for (std::size_t i = 0; i < std::size(kOrders); ++i)
+    for (int i = 0; i < kFindOrderCount; ++i)
         orderBox->addItem(QString());
     nextButton = new QPushButton;
     nextButton->setObjectName(QStringLiteral("FindNextButton"));
@@ -141,11 +76,11 @@ FindBar::FindBar(TForm1& form) : form_(form) {
 
     connect(keyBox, &QLineEdit::returnPressed, this, &FindBar::findNext);
     connect(keyBox, &QLineEdit::textEdited, this, [this] {
-        forgetPlace();
+        finder_.forgetPlace();
         showStatus(Status::None);
     });
     connect(orderBox, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
-            &FindBar::forgetPlace);
+            [this] { finder_.forgetPlace(); });
     connect(nextButton, &QPushButton::clicked, this, &FindBar::findNext);
     connect(closeButton, &QToolButton::clicked, this, &FindBar::close);
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
@@ -198,7 +133,7 @@ void FindBar::pageShownChanged(bool shown) {
 }
 
 void FindBar::pageChanged() {
-    forgetPlace();
+    finder_.forgetPlace();
     showStatus(Status::None);
 }
 
@@ -222,48 +157,14 @@ void FindBar::close() {
         page->firstFocus()->setFocus(Qt::OtherFocusReason);
 }
 
-void FindBar::forgetPlace() {
-    lastKey_.reset();
-    lastIndex_ = -1;
-}
-
 void FindBar::findNext() {
-    const auto order = static_cast<DigitOrder>(orderBox->currentIndex());
-    const std::string typed = keyBox->text().toStdString();
-    const std::optional<KeyCode> key =
-        order == DigitOrder::Page ? parseKeyText(typed) : parseKeyText(typed, readerOrder(order));
-    if (!key || key->isEmpty()) {
-        forgetPlace();
-        showStatus(key ? Status::EmptyKey : Status::BadDigits);
-        return;
-    }
-    const ControllerType type = form_.selectedType();
-    if (!isValidType(type) || form_.PageControl1->isHidden()) return;
-
-    const std::vector<KeyLocation> shown = shownPlaces(form_, type, *key);
-    if (shown.empty()) {
-        forgetPlace();
-        // Typed in the other reader's order: say where the digits would have found it.
-        const KeyCode reversed = withBytesReversed(*key);
-        if (reversed != *key && !shownPlaces(form_, type, reversed).empty()) {
-            reversedText_ = qtext(formatKeyText(reversed));
-            showStatus(Status::FoundReversed);
-            return;
-        }
-        const bool anywhere = !findKey(form_.model(), type, form_.ds1995Form, *key).empty();
-        showStatus(anywhere ? Status::NotOnPage : Status::NotFound);
-        return;
-    }
-    // The same key again goes on to its next place, and round to the first.
-    const int count = static_cast<int>(shown.size());
-    const int index = lastKey_ == key ? (lastIndex_ + 1) % count : 0;
-    lastKey_ = key;
-    lastIndex_ = index;
-    placeNumber_ = index + 1;
-    placeCount_ = count;
-    lastPlace_ = shown[static_cast<std::size_t>(index)];
-    select(lastPlace_);
-    showStatus(Status::Found);
+    const ControllerType type =
+        form_.PageControl1->isHidden() ? kNoType : form_.selectedType();
+    const bool found =
+        finder_.findNext(form_.model(), type, form_.ds1995Form, keyBox->text().toStdString(),
+                         static_cast<DigitOrder>(orderBox->currentIndex()));
+    if (found) select(finder_.place());
+    showStatusText();
 }
 
 void FindBar::select(const KeyLocation& place) {
@@ -295,21 +196,18 @@ bool FindBar::takePresentedKey(const std::array<std::uint8_t, 3>& received) {
 void FindBar::setLanguage(int languageFlag) {
     language_ = languageFlag;
     for (int i = 0; i < orderBox->count(); ++i)
-        orderBox->setItemText(i, say(kOrders[i], languageFlag));
+        orderBox->setItemText(
+            i, QString::fromUtf8(KeyFinder::orderText(static_cast<DigitOrder>(i), languageFlag)));
     showStatusText();
 }
 
 void FindBar::showStatus(Status status) {
-    status_ = status;
+    finder_.setStatus(status);
     showStatusText();
 }
 
 void FindBar::showStatusText() {
-    QString text = say(kStatusTexts[static_cast<int>(status_)], language_);
-    if (status_ == Status::Found)
-        text = text.arg(placeNumber_).arg(placeCount_).arg(placeText(lastPlace_, language_));
-    if (status_ == Status::FoundReversed) text = text.arg(reversedText_);
-    statusLabel->setText(text);
+    statusLabel->setText(qtext(finder_.statusText(language_)));
 }
 
 } // namespace okran

@@ -7,6 +7,7 @@
 // the window and the command line name the same places.
 
 #include "ControllerModel.h"
+#include "KeyFinder.h"
 #include "tables/KeySearch.h"
 
 #include <QPointer>
@@ -30,13 +31,11 @@ class TForm1;
 class FindBar : public QWidget {
     Q_OBJECT
 public:
-    // How the typed digits are read, as `okran find` reads them: as the page shows a key, or
-    // as a reader sends its bytes (Touch Memory least significant byte first, RFID most
-    // significant byte first, as the page shows it).
-    enum class DigitOrder { Page, TouchMemoryReader, RfidReader };
+    // How the typed digits are read (KeyFinder.h).
+    using DigitOrder = FindOrder;
 
     // What the bar last said under the box.
-    enum class Status { None, Found, NotFound, NotOnPage, BadDigits, EmptyKey, FoundReversed };
+    using Status = FindStatus;
 
     // Builds the bar below the form's page area, hidden, and its action in the form's
     // Commands menu. The action is enabled while a page is shown.
@@ -63,7 +62,7 @@ public:
     // follow the window's text table.
     void setLanguage(int languageFlag);
 
-    Status status() const { return status_; }
+    Status status() const { return finder_.status(); }
 
     QLineEdit* keyBox = nullptr;
     QComboBox* orderBox = nullptr;
@@ -78,7 +77,6 @@ private:
     void pageShownChanged(bool shown);
     // Another page, or none: what the bar said was about the page before.
     void pageChanged();
-    void forgetPlace();
     void showStatus(Status status);
     void showStatusText();
     // Selects the place's cell or field on the shown page.
@@ -88,16 +86,7 @@ private:
     QAction* findAction_ = nullptr;
     QLabel* keyLabel_ = nullptr;
     int language_ = 0;
-    Status status_ = Status::None;
-    // The last key found and which of its places is selected, so the next search moves on.
-    std::optional<KeyCode> lastKey_;
-    int lastIndex_ = -1;
-    // The place the status line names: its number among the key's places on the page.
-    int placeNumber_ = 0;
-    int placeCount_ = 0;
-    KeyLocation lastPlace_;
-    // The key the bar found with its bytes reversed, as the page shows it.
-    QString reversedText_;
+    KeyFinder finder_;
     // The grid of the last place found, which takes the focus when the bar closes.
     QPointer<QWidget> lastGrid_;
 };

@@ -1,5 +1,7 @@
 #include "StatusFields.h"
 
+#include "StatusTexts.h"
+
 #include <QLabel>
 #include <QStatusBar>
 
@@ -9,8 +11,8 @@ namespace {
 // The width of the widest file name the file field shows whole, in pixels.
 constexpr int kLongestFileField = 240;
 
-QString say(int languageFlag, const char* russian, const char* english) {
-    return QString::fromUtf8(languageFlag == 0 ? russian : english);
+QString qtext(const std::string& text) {
+    return QString::fromStdString(text);
 }
 
 QLabel* field(QStatusBar* bar, const char* name) {
@@ -21,20 +23,6 @@ QLabel* field(QStatusBar* bar, const char* name) {
     return label;
 }
 
-QString originText(const StatusFacts& facts, int languageFlag) {
-    switch (facts.origin) {
-    case DataOrigin::None:
-        return {};
-    case DataOrigin::New:
-        return say(languageFlag, "новые", "new");
-    case DataOrigin::DataFile:
-        return say(languageFlag, "файл данных", "data file");
-    case DataOrigin::Image:
-        return facts.chip ? QString::fromUtf8(chipKindInfo(*facts.chip).caption) : QString();
-    }
-    return {};
-}
-
 } // namespace
 
 StatusFields::StatusFields(QStatusBar* bar)
@@ -43,17 +31,10 @@ StatusFields::StatusFields(QStatusBar* bar)
 
 void StatusFields::show(const StatusFacts& facts, int languageFlag) {
     type->setText(facts.typeName);
-    origin->setText(originText(facts, languageFlag));
-    QString countText;
-    if (facts.keys && facts.codes)
-        countText = say(languageFlag, "ключей: %1, кодов: %2", "keys: %1, codes: %2")
-                        .arg(*facts.keys)
-                        .arg(*facts.codes);
-    else if (facts.keys)
-        countText = say(languageFlag, "ключей: %1", "keys: %1").arg(*facts.keys);
-    counts->setText(countText);
+    origin->setText(qtext(statusWords::origin(languageFlag, facts.origin, facts.chip)));
+    counts->setText(qtext(statusWords::counts(languageFlag, facts.keys, facts.codes)));
     const QString fileText =
-        facts.fileName.isEmpty() ? say(languageFlag, "без файла", "no file") : facts.fileName;
+        facts.fileName.isEmpty() ? qtext(statusWords::file(languageFlag, {})) : facts.fileName;
     // A long name is cut in its middle and would otherwise set the window's smallest width;
     // the tooltip holds the whole of it.
     const QString shownFile =
@@ -68,47 +49,39 @@ void StatusFields::show(const StatusFacts& facts, int languageFlag) {
 namespace statusText {
 
 QString read(int languageFlag, ChipKind chip, std::size_t bytes, int keys) {
-    return say(languageFlag, "Прочитано %1: %2 байт, ключей: %3", "Read %1: %2 bytes, %3 keys")
-        .arg(QString::fromUtf8(chipKindInfo(chip).caption))
-        .arg(bytes)
-        .arg(keys);
+    return qtext(statusWords::read(languageFlag, chip, bytes, keys));
 }
 
 QString readFailed(int languageFlag) {
-    return say(languageFlag, "Чтение не удалось", "Reading failed");
+    return qtext(statusWords::readFailed(languageFlag));
 }
 
 QString written(int languageFlag, bool verified, const QString& backupFile) {
-    QString text = verified ? say(languageFlag, "Записано и проверено", "Written and verified")
-                            : say(languageFlag, "Записано", "Written");
-    if (!backupFile.isEmpty())
-        text += QStringLiteral(". ") +
-                say(languageFlag, "Резервная копия: %1", "Backup kept: %1").arg(backupFile);
-    return text;
+    return qtext(statusWords::written(languageFlag, verified, backupFile.toStdString()));
 }
 
 QString writeFailed(int languageFlag) {
-    return say(languageFlag, "Запись не удалась", "Writing failed");
+    return qtext(statusWords::writeFailed(languageFlag));
 }
 
 QString copied(int languageFlag) {
-    return say(languageFlag, "Скопировано", "Copied");
+    return qtext(statusWords::copied(languageFlag));
 }
 
 QString copyFailed(int languageFlag) {
-    return say(languageFlag, "Копирование не удалось", "Copying failed");
+    return qtext(statusWords::copyFailed(languageFlag));
 }
 
 QString saved(int languageFlag, const QString& fileName) {
-    return say(languageFlag, "Сохранено: %1", "Saved %1").arg(fileName);
+    return qtext(statusWords::saved(languageFlag, fileName.toStdString()));
 }
 
 QString opened(int languageFlag, const QString& fileName) {
-    return say(languageFlag, "Открыто: %1", "Opened %1").arg(fileName);
+    return qtext(statusWords::opened(languageFlag, fileName.toStdString()));
 }
 
 QString newData(int languageFlag, const QString& typeName) {
-    return say(languageFlag, "Новые данные: %1", "New data: %1").arg(typeName);
+    return qtext(statusWords::newData(languageFlag, typeName.toStdString()));
 }
 
 } // namespace statusText

@@ -4,6 +4,7 @@
 // the left says what last happened, in the texts below.
 
 #include "ControllerTypes.h"
+#include "StatusTexts.h"
 
 #include <QString>
 
@@ -13,9 +14,6 @@ class QLabel;
 class QStatusBar;
 
 namespace okran {
-
-// Where the model in the window came from.
-enum class DataOrigin { None, New, DataFile, Image };
 
 struct StatusFacts {
     QString typeName; // empty when no type is selected

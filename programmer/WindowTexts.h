@@ -1,25 +1,13 @@
 #pragma once
-// The window texts that follow the language, as data: captions of the window and its menus,
-// and the hints of tool buttons and of the option boxes and password fields on the pages.
-// Texts stand exactly as the installers know them, odd spacing included.
+// The window texts of WindowTextTable.h shown in the Qt controls: captions set by control name,
+// hints as tool tips and status tips.
 
-#include <vector>
+#include "WindowTextTable.h"
 
 class QObject;
 class QString;
 
 namespace okran {
-
-enum class TextProperty { Caption, Hint };
-
-struct WindowText {
-    const char* control; // objectName; "TForm1" is the main window itself
-    TextProperty property;
-    const char* russian;
-    const char* english;
-};
-
-const std::vector<WindowText>& windowTexts();
 
 // The caption or hint of `control` in `languageFlag`; empty when the table has none.
 QString windowText(const char* control, int languageFlag);

@@ -23,9 +23,12 @@ packages=(
     # GoogleTest's sources, built with the core's WebAssembly tests
     googletest
 )
-# The core built for WebAssembly and its tests under Node. Without it test.sh skips that stage,
-# so a system that cannot install it still builds and tests everything else.
-optional=(emscripten)
+# The core built for WebAssembly and its tests under Node, and the web page's tests in headless
+# Chromium (npm brings their driver, web/tests/package-lock.json). Without them test.sh skips
+# those stages, so a system that cannot install them still builds and tests everything else.
+# Each is PACKAGE:COMMAND: the command on the PATH is enough (a Node.js from another source
+# brings its own npm, and conflicts with Debian's).
+optional=(emscripten:emcc nodejs:node npm:npm chromium:chromium)
 
 missing_from() {
     for p in "$@"; do
@@ -34,7 +37,9 @@ missing_from() {
 }
 
 mapfile -t missing < <(missing_from "${packages[@]}")
-mapfile -t missing_optional < <(missing_from "${optional[@]}")
+mapfile -t missing_optional < <(for entry in "${optional[@]}"; do
+    command -v "${entry#*:}" >/dev/null || missing_from "${entry%%:*}"
+done)
 if [ ${#missing[@]} -eq 0 ] && [ ${#missing_optional[@]} -eq 0 ]; then
     exit 0
 fi
@@ -47,8 +52,9 @@ if [ ${#missing[@]} -gt 0 ]; then
     echo "Installing: ${missing[*]}"
     "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
-if [ ${#missing_optional[@]} -gt 0 ]; then
-    echo "Installing: ${missing_optional[*]}"
-    "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing_optional[@]}" ||
-        echo "Could not install ${missing_optional[*]}: test.sh skips the WebAssembly stage" >&2
-fi
+# One at a time, so one that cannot be had keeps none of the others away.
+for p in "${missing_optional[@]}"; do
+    echo "Installing: $p"
+    "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "$p" ||
+        echo "Could not install $p: test.sh skips what needs it" >&2
+done

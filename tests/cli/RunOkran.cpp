@@ -102,17 +102,33 @@ RunningOkran::~RunningOkran() {
     if (input_ >= 0) ::close(input_);
 }
 
+std::string RunningOkran::outputSoFar() const {
+    return slurp(outPath_);
+}
+
 std::string RunningOkran::errorsSoFar() const {
     return slurp(errPath_);
 }
 
-bool RunningOkran::waitForError(const std::string& text) const {
+namespace {
+
+bool waitForText(const std::string& path, const std::string& text) {
     const auto deadline = std::chrono::steady_clock::now() + kTimeLimit;
     while (std::chrono::steady_clock::now() < deadline) {
-        if (errorsSoFar().find(text) != std::string::npos) return true;
+        if (slurp(path).find(text) != std::string::npos) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return false;
+}
+
+} // namespace
+
+bool RunningOkran::waitForOutput(const std::string& text) const {
+    return waitForText(outPath_, text);
+}
+
+bool RunningOkran::waitForError(const std::string& text) const {
+    return waitForText(errPath_, text);
 }
 
 void RunningOkran::type(const std::string& text) const {

@@ -35,9 +35,12 @@ public:
     RunningOkran& operator=(const RunningOkran&) = delete;
 
     pid_t pid() const { return pid_; }
-    // What it has written to standard error so far.
+    // What it has written to standard output, and to standard error, so far.
+    std::string outputSoFar() const;
     std::string errorsSoFar() const;
-    // Waits (bounded) until standard error holds `text`; false when it never came.
+    // Waits (bounded) until standard output, or standard error, holds `text`; false when it
+    // never came.
+    bool waitForOutput(const std::string& text) const;
     bool waitForError(const std::string& text) const;
     void type(const std::string& text) const;
     void signal(int number) const;

@@ -30,7 +30,8 @@ constexpr milliseconds kLimit{5000};
 // A web page's connection to the emulator.
 class Page {
 public:
-    explicit Page(const std::string& url) {
+    // `origin`: the page's Origin as a browser sends it; none when empty.
+    explicit Page(const std::string& url, const QString& origin = {}) : socket_(origin) {
         QObject::connect(&socket_, &QWebSocket::binaryMessageReceived,
                          [this](const QByteArray& bytes) { received_.append(bytes); });
         QObject::connect(&socket_, &QWebSocket::disconnected, [this] { closed_ = true; });
@@ -199,6 +200,42 @@ TEST_F(Kx21EmuWebSocket, LineRateSlowsThePageAsItSlowsThePort) {
     for (int block = 0; block < 16; ++block)
         ASSERT_EQ(page.exchange({kRead24C16}, 129).size(), 129u);
     EXPECT_GE(std::chrono::steady_clock::now() - start, milliseconds(89));
+}
+
+TEST_F(Kx21EmuWebSocket, OnlyPagesFromThisComputerAreServed) {
+    Program program({"--chip", "24c16", "--websocket", "127.0.0.1:0"});
+    const std::string url = websocketUrl(program);
+    // The last: an origin too long for a close frame's reason, which is cut to fit.
+    const std::string longOrigin = "http://" + std::string(200, 'a') + ".test";
+    const QString refused[] = {
+        "http://example.org",
+        "https://example.org:8020",
+        "http://192.168.1.5:8020",
+        "http://localhost.evil.test",
+        "http://127.0.0.1.evil.test",
+        "https://127.0.0.1:8020",
+        "http://user@127.0.0.1:8020",
+        "null",
+        "file://",
+        QString::fromStdString(longOrigin),
+    };
+    for (const QString& origin : refused) {
+        Page page(url, origin);
+        ASSERT_TRUE(page.closed()) << origin.toStdString();
+        EXPECT_EQ(page.socket().closeCode(), QWebSocketProtocol::CloseCodePolicyViolated)
+            << origin.toStdString();
+        EXPECT_TRUE(page.socket().closeReason().startsWith(
+            "kx21-emu serves pages from this computer only, not from " + origin.left(20)))
+            << origin.toStdString() << ": " << page.socket().closeReason().toStdString();
+    }
+    for (const char* origin : {"", "http://127.0.0.1:8020", "http://localhost:1",
+                               "http://[::1]:8020", "http://localhost"}) {
+        Page page(url, origin);
+        ASSERT_TRUE(page.connected()) << origin;
+        EXPECT_EQ(page.exchange({kCheck}, 1), Bytes{0x80}) << origin;
+        page.socket().close();
+        ASSERT_TRUE(page.closed()) << origin;
+    }
 }
 
 struct RefusedAddress {

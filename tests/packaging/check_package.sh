@@ -33,6 +33,14 @@ done
 "$usr/bin/kx21-emu" --help | grep -q '^Usage: kx21-emu' || fail "kx21-emu --help"
 "$usr/bin/kx21-emu" --help | grep -q -- '--websocket HOST:PORT' || fail "kx21-emu --help: --websocket"
 
+# The web page, when the package ships it (scripts/package.sh builds it in): okran web finds
+# it beside itself and serves it.
+if [ -d "$usr/share/okran/web" ]; then
+    "$(dirname "$0")/../../scripts/check-okran-web.sh" "$usr/bin/okran" || fail "okran web"
+else
+    echo "no web page in this package (a build without OKRAN_WEB_SITE_DIR)"
+fi
+
 # The windows, offscreen, with settings in the temporary folder. Without an adapter the
 # programmer says so and ends with 255; on the emulator's port it comes up and stays.
 export QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME=$work/config OKRAN_KX21_PROMPTS=stderr
