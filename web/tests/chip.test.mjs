@@ -65,7 +65,8 @@ test('every chip kind is read into the page as okran decodes it', async (t) => {
   const cases = [
     { type: 0, chip: '24c16', item: 'N24c162' },
     { type: 4, chip: '24c64', item: 'N24c642' },
-    { type: 3, chip: '24c64', item: 'N24c642' },
+    // The window offers a ZEB-64's 24C64 read once its page shows: a new model first.
+    { type: 3, chip: '24c64', item: 'N24c642', newFirst: true },
     { type: 5, chip: 'ds1996', item: 'DS19962' },
     // A DS1995 whose header does not check: the user is asked and goes on.
     { type: 5, chip: 'ds1995', item: 'DS19952', image: erased, asked: ['window.damaged-data'] },
@@ -75,6 +76,7 @@ test('every chip kind is read into the page as okran decodes it', async (t) => {
     await s.emulator.insert(c.chip, image);
     await s.page.evaluate(() => window.okranApp.session.setModified(false));
     await chooseType(s.page, c.type);
+    if (c.newFirst) await menu(s.page, 'MFile_New');
     const result = await chipCommand(s.page, () => menu(s.page, c.item));
     assert.equal(result.status, 0, `${c.chip} as type ${c.type}`);
     assert.deepEqual(result.messages, c.asked || [], `${c.chip} as type ${c.type}`);
