@@ -1053,6 +1053,21 @@
                 commands.AFindKey();
             }
         });
+        // A data file or image dropped onto the page is opened as Open opens it, the question
+        // about unsaved changes first.
+        const droppedFile = (event) => [...(event.dataTransfer?.files || [])].find(
+            (f) => /\.(okr|bin)$/i.test(f.name));
+        document.addEventListener('dragover', (event) => {
+            if ([...(event.dataTransfer?.types || []) ].includes('Files')) event.preventDefault();
+        });
+        document.addEventListener('drop', (event) => {
+            const file = droppedFile(event);
+            if (!file) return;
+            event.preventDefault();
+            whenFree(async () => {
+                if (await app.askSaveBeforeReplacing()) await openChosen(file, null);
+            });
+        });
         window.addEventListener('beforeunload', (event) => {
             if (app.session && app.session.modified()) event.preventDefault();
         });
