@@ -138,6 +138,7 @@
         kFileFormats.forEach((format, i) => formats.add(new Option(format.names[flag], String(i))));
         $('ComboBox1').value = String(flag);
         $('StatusText').textContent = status[flag];
+        $('StatusText').title = status[flag];
         showTitle();
         showStatusFields();
         if (app.findBar) app.findBar.setLanguage(flag);
