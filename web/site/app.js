@@ -321,6 +321,10 @@
         const area = $('PageControl1');
         const page = JSON.parse(app.session.pageJson());
         const id = page ? page.id : null;
+        // The same page drawn again keeps the control that had the focus.
+        const focused = id === shownPageId && area.contains(document.activeElement)
+                            ? document.activeElement.id
+                            : null;
         if (id !== shownPageId) {
             shownPageId = id;
             findBar.pageChanged(page !== null);
@@ -351,6 +355,7 @@
             showCurrent(t.control, t.current[0], t.current[1], false);
         showReceiver(page.receiver);
         bindPage(page);
+        if (focused) focusControl(focused);
     }
     app.refresh = () => {
         app.session.refreshPage();
