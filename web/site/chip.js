@@ -213,6 +213,8 @@
     gauge.hidden = false;
   };
 
+  chip.readerRunning = () => module().chipReaderRunning();
+
   chip.readersRaised = () => {
     for (const id of ['ToolButton5', 'ToolButton6']) $(id).setAttribute('aria-pressed', 'false');
   };
@@ -352,6 +354,9 @@
     buildBackupsBox();
     for (const [id, reader] of [['ToolButton5', 1], ['ToolButton6', 2]]) {
       const button = $(id);
+      // As the window's tool buttons, a click leaves the focus where it was: on the table
+      // that receives the presented keys.
+      button.addEventListener('mousedown', (event) => event.preventDefault());
       button.addEventListener('click', () => readerClick(reader, button));
     }
     $('ComboBox1').addEventListener('change', applyTexts);

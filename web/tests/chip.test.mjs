@@ -3,10 +3,11 @@
 // the adapter's faults ending with the window's messages and the model kept, a write whose
 // read-back fails keeping the backup, and the Web Serial backend on a fake serial port.
 import assert from 'node:assert/strict';
+import { readFileSync, writeFileSync } from 'node:fs';
 import { test } from 'node:test';
 
 import { expectNoProblems, fixtures, okranOk, session, skipUnlessReady } from './harness.mjs';
-import { answer, chooseType, expectedPage, menu, messageBox, shownPage } from './pageActions.mjs';
+import { answer, chooseType, download, expectedPage, menu, messageBox, shownPage } from './pageActions.mjs';
 
 skipUnlessReady();
 
@@ -60,7 +61,6 @@ test('every chip kind is read into the page as okran decodes it', async (t) => {
   const s = await session(t, { chip: null });
   await chipReady(s.page);
   const erased = s.file('erased-ds1995.bin');
-  const { writeFileSync } = await import('node:fs');
   writeFileSync(erased, Buffer.alloc(2048, 0xff));
   const cases = [
     { type: 0, chip: '24c16', item: 'N24c162' },
@@ -86,11 +86,9 @@ test('every chip kind is read into the page as okran decodes it', async (t) => {
 });
 
 test('a damaged DS1995 declined leaves the model as it was', async (t) => {
-  const image = s => s.file('type5-ds1996.bin');
-  const s = await session(t, { chip: 'ds1996' });
+  const s = await session(t, { chip: null });
   await chipReady(s.page);
-  await imageOf(s, 5, 'ds1996');
-  await s.emulator.insert('ds1996', image(s));
+  await s.emulator.insert('ds1996', await imageOf(s, 5, 'ds1996'));
   await chooseType(s.page, 5);
   await chipCommand(s.page, () => menu(s.page, 'DS19962'));
   const before = await shownPage(s.page);
@@ -98,5 +96,114 @@ test('a damaged DS1995 declined leaves the model as it was', async (t) => {
   const result = await chipCommand(s.page, () => menu(s.page, 'DS19952'), { answers: ['Cancel'] });
   assert.deepEqual(result.messages, ['window.damaged-data']);
   assert.deepEqual(await shownPage(s.page), before);
+  expectNoProblems(s.page);
+});
+
+// Reads the report fixture's type-0 model from a 24C16 into the page; resolves with its image.
+async function pageFromChip(s) {
+  const image = await imageOf(s, 0, '24c16');
+  await s.emulator.insert('24c16', image);
+  await chooseType(s.page, 0);
+  const read = await chipCommand(s.page, () => menu(s.page, 'N24c162'));
+  assert.equal(read.status, 0);
+  // The edits count as saved, so the next read asks nothing about them.
+  await s.page.evaluate(() => window.okranApp.session.setModified(false));
+  return image;
+}
+
+test('adapter faults end with the window\'s messages and leave the model as it was', async (t) => {
+  const s = await session(t, { chip: null });
+  await chipReady(s.page);
+  await pageFromChip(s);
+  const before = await shownPage(s.page);
+  const cases = [
+    { name: 'silence', setup: () => s.emulator.fault('silence forever'), messages: ['link.adapter-check-failed'] },
+    { name: 'wrong checksum', setup: () => s.emulator.fault('checksum 3 forever'), messages: ['chip.read-failed'] },
+    {
+      name: 'cable pulled mid-read',
+      setup: () => s.emulator.command('linerate on'),
+      // Pulled once a quarter of the chip has come.
+      during: async () => {
+        await s.page.waitForFunction(() => document.getElementById('CGauge1').value >= 512);
+        await s.emulator.command('unplug');
+      },
+      after: () => s.emulator.command('replug'),
+      messages: ['chip.read-failed'],
+    },
+  ];
+  for (const c of cases) {
+    await c.setup();
+    const result = await chipCommand(s.page, async () => {
+      await menu(s.page, 'N24c162');
+      if (c.during) await c.during();
+    });
+    assert.equal(result.status, 1, c.name);
+    assert.deepEqual(result.messages, c.messages, c.name);
+    assert.deepEqual(await shownPage(s.page), before, c.name);
+    assert.equal(await s.page.$eval('#CGauge1', (gauge) => gauge.hidden), true, c.name);
+    await s.emulator.command('clear');
+    await s.emulator.command('linerate off');
+    if (c.after) await c.after();
+  }
+  expectNoProblems(s.page);
+});
+
+test('an edited key, code and option are written to the chip exactly', async (t) => {
+  const s = await session(t, { chip: null });
+  await chipReady(s.page);
+  await pageFromChip(s);
+  const original = await shownPage(s.page);
+
+  // An option box clicked.
+  const option = await s.page.$eval('fieldset input[type=checkbox]:not([disabled])', (box) => box.id);
+  await s.page.click(`#${option}`);
+  // A code typed over.
+  const field = await s.page.$eval('.field-row input[data-positions]', (input) => input.id);
+  await s.page.click(`#${field}`);
+  await s.page.keyboard.press('Home');
+  await s.page.keyboard.type('1234');
+  await s.page.keyboard.press('Tab');
+  // A key presented on the Touch Memory reader, which sends its least significant byte first,
+  // lands in the clicked table as the page shows keys.
+  await s.page.click('table.grid td[data-row="2"][data-col="2"]');
+  await s.page.click('#ToolButton5');
+  await s.page.waitForFunction(() => window.okranChip.readerRunning());
+  await s.emulator.presentKey('tm', ['33', '22', '11']);
+  await s.page.waitForFunction(() =>
+    [...document.querySelectorAll('table.grid td')].some((td) => td.textContent === '11 22 33'));
+  await s.page.click('#ToolButton5');
+  const edited = await shownPage(s.page);
+  assert.notDeepEqual(edited, original);
+
+  const write = await chipCommand(s.page, () => menu(s.page, 'N24c163'));
+  assert.equal(write.status, 0);
+  assert.deepEqual(write.messages, ['chip.write-completed']);
+  await s.emulator.save(s.file('chip.bin'));
+  assert.deepEqual(await decodedPage(s, 0, '24c16', s.file('chip.bin')), edited);
+  expectNoProblems(s.page);
+});
+
+test('a write whose read-back differs names the address and keeps the backup', async (t) => {
+  const s = await session(t, { chip: null });
+  await chipReady(s.page);
+  const image = await pageFromChip(s);
+  await s.page.click('fieldset input[type=checkbox]:not([disabled])');
+  // Every byte differs from the model's, so the stuck one cannot match by chance.
+  writeFileSync(s.file('other.bin'), Buffer.from(readFileSync(image).map((b) => b ^ 0xff)));
+  await s.emulator.insert('24c16', s.file('other.bin'));
+  // The chip's byte at 0x10 keeps its value whatever is written.
+  await s.emulator.fault('stuck 0x10');
+  const write = await chipCommand(s.page, () => menu(s.page, 'N24c163'));
+  assert.equal(write.status, 1);
+  assert.deepEqual(write.messages, ['chip.verify-failed']);
+  const backups = await s.page.evaluate(() => JSON.parse(window.okranApp.module.chipBackups()));
+  assert.equal(backups.length, 1);
+  assert.equal(backups[0].chip, '24C16');
+  // The backup holds the chip as it was before the write, and downloads as it is.
+  await menu(s.page, 'MFile_RestoreBackup');
+  await s.page.waitForSelector('#BackupsBox[open]');
+  const saved = await download(s.page, () => s.page.click('#BackupsBox button[data-action="download"]'));
+  assert.equal(saved.name, backups[0].name);
+  assert.deepEqual(saved.bytes, readFileSync(s.file('other.bin')));
   expectNoProblems(s.page);
 });
