@@ -7,7 +7,9 @@ import { readFileSync, writeFileSync } from 'node:fs';
 import { test } from 'node:test';
 
 import { expectNoProblems, fixtures, okranOk, session, skipUnlessReady } from './harness.mjs';
-import { answer, chooseType, download, expectedPage, menu, messageBox, shownPage } from './pageActions.mjs';
+import {
+  answer, chooseLanguage, chooseType, download, expectedPage, menu, messageBox, shownPage,
+} from './pageActions.mjs';
 
 skipUnlessReady();
 
@@ -206,4 +208,82 @@ test('a write whose read-back differs names the address and keeps the backup', a
   assert.equal(saved.name, backups[0].name);
   assert.deepEqual(saved.bytes, readFileSync(s.file('other.bin')));
   expectNoProblems(s.page);
+});
+
+// A stand-in for the browser's Web Serial: one port whose streams are a WebSocket to the
+// emulator, recording how the page opened it. Installed before the page loads.
+function fakeWebSerial(emulatorUrl) {
+  const opened = [];
+  window.fakeSerial = { opened, signals: [], requested: 0 };
+  class FakePort extends EventTarget {
+    async open(options) {
+      opened.push(options);
+      const socket = new WebSocket(emulatorUrl);
+      socket.binaryType = 'arraybuffer';
+      await new Promise((resolve, reject) => {
+        socket.onopen = resolve;
+        socket.onerror = () => reject(new DOMException('Failed to open serial port.', 'NetworkError'));
+      });
+      this.socket = socket;
+      this.readable = new ReadableStream({
+        start(controller) {
+          socket.onmessage = (event) => controller.enqueue(new Uint8Array(event.data));
+          socket.onclose = () => controller.error(new DOMException('The device has been lost.', 'NetworkError'));
+        },
+        cancel() {},
+      });
+      this.writable = new WritableStream({ write: (chunk) => socket.send(chunk) });
+    }
+    async setSignals(signals) {
+      window.fakeSerial.signals.push(signals);
+    }
+    async close() {
+      this.socket.onclose = null;
+      this.socket.close();
+      this.readable = this.writable = null;
+    }
+  }
+  const port = new FakePort();
+  const serial = new EventTarget();
+  serial.getPorts = async () => [];
+  serial.requestPort = async () => {
+    window.fakeSerial.requested += 1;
+    return port;
+  };
+  Object.defineProperty(Navigator.prototype, 'serial', { get: () => serial, configurable: true });
+}
+
+test('the USB adapter is reached through Web Serial with the adapter\'s line settings', async (t) => {
+  const s = await session(t, { chip: null, ready: false });
+  await s.emulator.insert('24c16', await imageOf(s, 0, '24c16'));
+  // The page again, without the emulator's address and with the stand-in serial port.
+  await s.page.evaluateOnNewDocument(fakeWebSerial, s.emulator.url);
+  await s.page.goto(s.site.url, { waitUntil: 'load' });
+  await chipReady(s.page);
+  assert.equal(await s.page.$eval('#PortChoice', (list) => list.value), 'usb');
+  const read = await chipCommand(s.page, () => menu(s.page, 'N24c162'));
+  assert.equal(read.status, 0);
+  assert.deepEqual(await shownPage(s.page), await decodedPage(s, 0, '24c16', s.file('type0-24c16.bin')));
+  const fake = await s.page.evaluate(() => window.fakeSerial);
+  assert.equal(fake.requested, 1);
+  assert.deepEqual(fake.opened[0], {
+    baudRate: 256000, dataBits: 8, stopBits: 2, parity: 'none', flowControl: 'none', bufferSize: 4096,
+  });
+  assert.deepEqual(fake.signals[0], { dataTerminalReady: false, requestToSend: false });
+  expectNoProblems(s.page);
+});
+
+test('a browser without Web Serial says what to use instead, in both languages', async (t) => {
+  const s = await session(t, { emulator: false, ready: false });
+  await s.page.evaluateOnNewDocument(() => {
+    delete Navigator.prototype.serial;
+  });
+  await s.page.goto(s.site.url, { waitUntil: 'load' });
+  await chipReady(s.page);
+  const note = () => s.page.$eval('#NoWebSerial', (p) => (p.hidden ? '' : p.textContent));
+  assert.match(await note(), /^This browser cannot talk to the USB adapter .*Chrome, Edge or Opera.*okran_kx21/);
+  assert.equal(await s.page.$eval('#PortChoice', (list) => list.options[0].disabled), true);
+  await chooseLanguage(s.page, 0);
+  assert.match(await note(), /^Этот браузер не умеет работать с USB-адаптером .*Chrome, Edge или Opera.*okran_kx21/);
+  assert.doesNotMatch(await note(), /[A-Za-z]{3,} [a-z]{3,}/, 'no English words left');
 });
