@@ -19,11 +19,13 @@ async function chipReady(page) {
 }
 
 // Runs `action` (a click that starts a chip command) and waits until the command has ended,
-// answering the message boxes it shows with OK; resolves with {status, messages}.
+// answering the message boxes it shows with OK; resolves with {status, messages (their ids),
+// texts}.
 async function chipCommand(page, action, { answers = [] } = {}) {
   const before = await page.evaluate(() => window.okranChip.finished);
   await action();
   const messages = [];
+  const texts = [];
   for (;;) {
     const state = await page.waitForFunction(
       (n) => {
@@ -36,10 +38,11 @@ async function chipCommand(page, action, { answers = [] } = {}) {
     if ((await state.jsonValue()) === 'done') break;
     const shown = await messageBox(page);
     messages.push(shown.id);
+    texts.push(shown.text);
     await answer(page, answers.shift() || 'Ok');
   }
   const status = await page.evaluate(() => window.okranChip.lastStatus);
-  return { status, messages };
+  return { status, messages, texts };
 }
 
 // A model of `type` with keys and codes (the report fixture converted), and its image on `chip`.
@@ -198,6 +201,7 @@ test('a write whose read-back differs names the address and keeps the backup', a
   const write = await chipCommand(s.page, () => menu(s.page, 'N24c163'));
   assert.equal(write.status, 1);
   assert.deepEqual(write.messages, ['chip.verify-failed']);
+  assert.match(write.texts[0], /first at address 0x0010 /);
   const backups = await s.page.evaluate(() => JSON.parse(window.okranApp.module.chipBackups()));
   assert.equal(backups.length, 1);
   assert.equal(backups[0].chip, '24C16');
