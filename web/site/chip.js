@@ -202,12 +202,19 @@
     return answer === 'ok' || answer === 'yes';
   };
 
+  // The blocks' time of the last transfer, from the progress bar's start to its end (the bench
+  // reads it).
+  let progressStarted = 0;
+  chip.lastBlocksMs = null;
+
   chip.progress = (value, maximum) => {
     const gauge = $('CGauge1');
     if (value < 0) {
+      chip.lastBlocksMs = performance.now() - progressStarted;
       gauge.hidden = true;
       return;
     }
+    if (value === 0) progressStarted = performance.now();
     gauge.max = maximum;
     gauge.value = value;
     gauge.hidden = false;
