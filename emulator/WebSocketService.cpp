@@ -79,10 +79,10 @@ private:
     void accept(QWebSocket* socket) {
         QObject::connect(socket, &QWebSocket::disconnected, socket, &QObject::deleteLater);
         if (!isLocalPageOrigin(socket->origin())) {
+            // A close reason holds 123 bytes at most: the origin is cut to fit.
             socket->close(CloseCode::CloseCodePolicyViolated,
-                          "kx21-emu serves pages from this computer only (http://127.0.0.1, "
-                          "http://localhost or http://[::1]), not from " +
-                              socket->origin().left(100));
+                          "kx21-emu serves pages from this computer only, not from " +
+                              socket->origin().left(60));
             return;
         }
         if (client_) {

@@ -205,7 +205,9 @@ TEST_F(Kx21EmuWebSocket, LineRateSlowsThePageAsItSlowsThePort) {
 TEST_F(Kx21EmuWebSocket, OnlyPagesFromThisComputerAreServed) {
     Program program({"--chip", "24c16", "--websocket", "127.0.0.1:0"});
     const std::string url = websocketUrl(program);
-    const char* refused[] = {
+    // The last: an origin too long for a close frame's reason, which is cut to fit.
+    const std::string longOrigin = "http://" + std::string(200, 'a') + ".test";
+    const QString refused[] = {
         "http://example.org",
         "https://example.org:8020",
         "http://192.168.1.5:8020",
@@ -215,13 +217,16 @@ TEST_F(Kx21EmuWebSocket, OnlyPagesFromThisComputerAreServed) {
         "http://user@127.0.0.1:8020",
         "null",
         "file://",
+        QString::fromStdString(longOrigin),
     };
-    for (const char* origin : refused) {
+    for (const QString& origin : refused) {
         Page page(url, origin);
-        ASSERT_TRUE(page.closed()) << origin;
-        EXPECT_EQ(page.socket().closeCode(), QWebSocketProtocol::CloseCodePolicyViolated) << origin;
-        EXPECT_TRUE(page.socket().closeReason().contains("serves pages from this computer only"))
-            << origin << ": " << page.socket().closeReason().toStdString();
+        ASSERT_TRUE(page.closed()) << origin.toStdString();
+        EXPECT_EQ(page.socket().closeCode(), QWebSocketProtocol::CloseCodePolicyViolated)
+            << origin.toStdString();
+        EXPECT_TRUE(page.socket().closeReason().startsWith(
+            "kx21-emu serves pages from this computer only, not from " + origin.left(20)))
+            << origin.toStdString() << ": " << page.socket().closeReason().toStdString();
     }
     for (const char* origin : {"", "http://127.0.0.1:8020", "http://localhost:1",
                                "http://[::1]:8020", "http://localhost"}) {

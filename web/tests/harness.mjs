@@ -21,7 +21,7 @@
 //   OKRAN_WEB_SITE          the built site (<build-wasm>/web/site)
 //   OKRAN_CHROMIUM          the browser (default: chromium on PATH)
 
-import { execFile, spawn } from 'node:child_process';
+import { execFile, execFileSync, spawn } from 'node:child_process';
 import { existsSync, mkdtempSync, rmSync, statSync } from 'node:fs';
 import net from 'node:net';
 import os from 'node:os';
@@ -71,6 +71,8 @@ export function missingForBrowserTests({ site = true } = {}) {
     return 'web/tests/node_modules is missing (npm ci in web/tests; ./test.sh does it)';
   if (!existsSync(okranBinary)) return `no okran at ${okranBinary} (OKRAN_NATIVE_BUILD_DIR)`;
   if (!existsSync(emulatorBinary)) return `no kx21-emu at ${emulatorBinary}`;
+  if (!execFileSync(emulatorBinary, ['--help'], { encoding: 'utf8' }).includes('--websocket'))
+    return `${emulatorBinary} was built without its WebSocket service (Qt WebSockets)`;
   if (site && !existsSync(path.join(siteFolder, 'index.html')))
     return `no built page at ${siteFolder} (OKRAN_WEB_SITE)`;
   return null;
@@ -201,7 +203,8 @@ export async function startEmulator({ chip = '24c16', image, lineRate = false, f
     insert(kind, file) { return emulator.command(`insert ${kind}${file ? ` ${file}` : ''}`); },
     // Touches a key to the reader: `reader` "tm" or "rfid", `bytes` three hex bytes as sent.
     presentKey(reader, bytes) { return emulator.command(`key ${reader} ${bytes.join(' ')}`); },
-    fault(spec) { return emulator.command(`fault ${spec}`); },
+    // A fault as kx21-emu takes it: "silence 1", "checksum 3", ...
+    fault(words) { return emulator.command(`fault ${words}`); },
     stop() { return stopProcess(child); },
   };
   return emulator;
@@ -214,8 +217,8 @@ export async function serveSite(dir = siteFolder) {
   return { process: child, url: values[0], stop: () => stopProcess(child) };
 }
 
-// Headless Chromium with a profile of its own in `folder`.
-export async function launchBrowser(folder, { width = 1366, height = 768 } = {}) {
+// Headless Chromium with a profile of its own in `folder`; `args`: more command-line switches.
+export async function launchBrowser(folder, { width = 1366, height = 768, args = [] } = {}) {
   const { default: puppeteer } = await import('puppeteer-core');
   return withTimeout(puppeteer.launch({
     executablePath: chromiumPath(),
@@ -229,6 +232,7 @@ export async function launchBrowser(folder, { width = 1366, height = 768 } = {})
       '--disable-background-networking', '--disable-component-update', '--disable-default-apps',
       '--disable-sync', '--no-first-run', '--no-default-browser-check', '--mute-audio',
       '--disable-features=Translate,MediaRouter,OptimizationHints',
+      ...args,
     ],
   }), limits.start, 'chromium');
 }
@@ -282,7 +286,9 @@ export function expectNoProblems(page) {
 //   site      okran web serving the built page
 //   browser, page   Chromium on the page, opened with ?emulator=<the emulator's address>
 // Options: chip, image, lineRate, emulatorArgs (kx21-emu), query (more URL parameters),
-// emulator (false: none), ready (false: do not wait for the page's module), siteDir.
+// emulator (false: none), ready (false: do not wait for the page's module), siteDir,
+// viewport ({width, height, args}: the browser's window and more switches), host (the name
+// the page is opened at instead of 127.0.0.1).
 export async function session(t, options = {}) {
   const folder = temporaryFolder();
   const s = { folder, file: (name) => path.join(folder, name), emulator: null };
@@ -303,6 +309,11 @@ export async function session(t, options = {}) {
   s.browser = await launchBrowser(folder, options.viewport);
   ends.push(() => s.browser.close());
   s.url = pageUrl(s.site.url, { emulatorUrl: s.emulator?.url, query: options.query });
+  if (options.host) {
+    const url = new URL(s.url);
+    url.hostname = options.host;
+    s.url = url.href;
+  }
   s.page = await openPage(s.browser, s.url, { ready: options.ready !== false });
   return s;
 }

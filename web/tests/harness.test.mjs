@@ -1,6 +1,6 @@
 // The harness itself, on a small page of the test's own: okran web serves it to Chromium, the
-// page reaches kx21-emu over the WebSocket as the real page does, and a page that reports an
-// error or fails to load is caught rather than waited on.
+// page reaches kx21-emu over the WebSocket as the real page does (a page from another site
+// does not), and a page that reports an error or fails to load is caught rather than waited on.
 import assert from 'node:assert/strict';
 import { rmSync, writeFileSync } from 'node:fs';
 import { test } from 'node:test';
@@ -20,7 +20,10 @@ socket.onmessage = (e) => {
   document.getElementById('reply').textContent = new Uint8Array(e.data)[0].toString(16);
   document.body.dataset.ready = '1';
 };
-socket.onclose = (e) => { document.body.dataset.ready = 'failed'; };
+socket.onclose = (e) => {
+  document.getElementById('reply').textContent = 'closed: ' + e.reason;
+  document.body.dataset.ready = '1';
+};
 </script>`;
 
 // A folder holding `html` as its index.html, with an icon so the browser asks for no other file.
@@ -36,6 +39,18 @@ test('a page served by okran web reaches the emulated adapter', async (t) => {
   const s = await session(t, { siteDir: pageFolder(t, adapterCheckPage) });
   assert.equal(await s.page.$eval('#reply', (e) => e.textContent), '80');
   expectNoProblems(s.page);
+});
+
+test('a page from another site is turned away by the emulator', async (t) => {
+  // The browser takes a foreign name to this computer, as a site whose name was pointed at
+  // 127.0.0.1 would: the page comes from okran web, but its origin is that site's.
+  const s = await session(t, {
+    siteDir: pageFolder(t, adapterCheckPage),
+    host: 'elsewhere.test',
+    viewport: { args: ['--host-resolver-rules=MAP elsewhere.test 127.0.0.1'] },
+  });
+  assert.match(await s.page.$eval('#reply', (e) => e.textContent),
+    /^closed: kx21-emu serves pages from this computer only, not from http:\/\/elsewhere\.test:\d+$/);
 });
 
 test('a page that cannot start is reported, not waited on', async (t) => {
