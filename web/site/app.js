@@ -138,6 +138,7 @@
         kFileFormats.forEach((format, i) => formats.add(new Option(format.names[flag], String(i))));
         $('ComboBox1').value = String(flag);
         $('StatusText').textContent = status[flag];
+        $('StatusText').title = status[flag];
         showTitle();
         showStatusFields();
         if (app.findBar) app.findBar.setLanguage(flag);
@@ -166,6 +167,13 @@
         $('StatusFile').textContent = fields.file;
     }
     app.showStatusFields = showStatusFields;
+
+    // Undo or Redo: the model, its type and form as they were; the type list follows.
+    function history(step) {
+        app.session[step]();
+        update();
+        showSelectedType();
+    }
 
     // ---- Commands ----------------------------------------------------------------------------
     // The page's elements of each command of the window's command rows: an action shows in its
@@ -320,6 +328,10 @@
         const area = $('PageControl1');
         const page = JSON.parse(app.session.pageJson());
         const id = page ? page.id : null;
+        // The same page drawn again keeps the control that had the focus.
+        const focused = id === shownPageId && area.contains(document.activeElement)
+                            ? document.activeElement.id
+                            : null;
         if (id !== shownPageId) {
             shownPageId = id;
             findBar.pageChanged(page !== null);
@@ -350,6 +362,7 @@
             showCurrent(t.control, t.current[0], t.current[1], false);
         showReceiver(page.receiver);
         bindPage(page);
+        if (focused) focusControl(focused);
     }
     app.refresh = () => {
         app.session.refreshPage();
@@ -444,6 +457,10 @@
                                    'NumLock', 'ScrollLock']
                                       .includes(event.key);
     const isCommand = (event) => event.ctrlKey || event.altKey || event.metaKey;
+    // Ctrl+F (Find), Ctrl+Z (Undo), Ctrl+Shift+Z and Ctrl+Y (Redo): the page's, never a key of
+    // the rules or a field's own text undo.
+    const isWindowShortcut = (event) =>
+        event.ctrlKey && !event.altKey && [ 'KeyF', 'KeyZ', 'KeyY' ].includes(event.code);
 
     function bindPage(page) {
         const s = app.session;
@@ -476,7 +493,7 @@
             for (const phase of ['keydown', 'keyup']) {
                 grid.addEventListener(phase, (event) => {
                     if (isModifier(event)) return;
-                    if (event.ctrlKey && event.code === 'KeyF') return; // the find bar's shortcut
+                    if (isWindowShortcut(event)) return; // Find, Undo and Redo are the page's
                     const key = keyOf(event);
                     const command = isCommand(event);
                     let ran = false;
@@ -513,7 +530,7 @@
         const s = app.session;
         const positions = Number(input.dataset.positions);
         input.addEventListener('keydown', (event) => {
-            if (isModifier(event)) return;
+            if (isModifier(event) || isWindowShortcut(event)) return;
             const moves = isCommand(event) ||
                           [ 'Tab', 'ArrowLeft', 'ArrowRight', 'Home', 'End' ].includes(event.key);
             if (!moves) event.preventDefault();
@@ -547,7 +564,7 @@
             input.setSelectionRange(at, at);
         }
         input.addEventListener('keyup', (event) => {
-            if (isModifier(event)) return;
+            if (isModifier(event) || isWindowShortcut(event)) return;
             const key = keyOf(event);
             whenFree(() => {
                 s.digitKey(input.id, key(), true, input.value);
@@ -1030,6 +1047,8 @@
             ReportSave : saveReport,
             ReportClose : () => $('ReportView').close(),
             MFile_RestoreBackup : () => chipCommand('restoreBackup'),
+            AUndo : () => history('undo'),
+            ARedo : () => history('redo'),
         };
         document.addEventListener('click', (event) => {
             const item = event.target.closest('button');
@@ -1048,10 +1067,29 @@
         $('CBox2').addEventListener('change', () => whenFree(typeChanged));
         $('ComboBox1').addEventListener('change', () => whenFree(languageChanged));
         document.addEventListener('keydown', (event) => {
-            if (event.ctrlKey && !event.altKey && event.code === 'KeyF') {
-                event.preventDefault();
+            if (!isWindowShortcut(event)) return;
+            event.preventDefault();
+            if (event.code === 'KeyF')
                 commands.AFindKey();
-            }
+            else if (event.code === 'KeyY' || event.shiftKey)
+                whenFree(commands.ARedo);
+            else
+                whenFree(commands.AUndo);
+        });
+        // A data file or image dropped onto the page is opened as Open opens it, the question
+        // about unsaved changes first.
+        const droppedFile = (event) => [...(event.dataTransfer?.files || [])].find(
+            (f) => /\.(okr|bin)$/i.test(f.name));
+        document.addEventListener('dragover', (event) => {
+            if ([...(event.dataTransfer?.types || []) ].includes('Files')) event.preventDefault();
+        });
+        document.addEventListener('drop', (event) => {
+            const file = droppedFile(event);
+            if (!file) return;
+            event.preventDefault();
+            whenFree(async () => {
+                if (await app.askSaveBeforeReplacing()) await openChosen(file, null);
+            });
         });
         window.addEventListener('beforeunload', (event) => {
             if (app.session && app.session.modified()) event.preventDefault();

@@ -202,16 +202,25 @@
     return answer === 'ok' || answer === 'yes';
   };
 
+  // The blocks' time of the last transfer, from the progress bar's start to its end (the bench
+  // reads it).
+  let progressStarted = 0;
+  chip.lastBlocksMs = null;
+
   chip.progress = (value, maximum) => {
     const gauge = $('CGauge1');
     if (value < 0) {
+      chip.lastBlocksMs = performance.now() - progressStarted;
       gauge.hidden = true;
       return;
     }
+    if (value === 0) progressStarted = performance.now();
     gauge.max = maximum;
     gauge.value = value;
     gauge.hidden = false;
   };
+
+  chip.readerRunning = () => module().chipReaderRunning();
 
   chip.readersRaised = () => {
     for (const id of ['ToolButton5', 'ToolButton6']) $(id).setAttribute('aria-pressed', 'false');
@@ -359,6 +368,9 @@
     buildBackupsBox();
     for (const [id, reader] of [['ToolButton5', 1], ['ToolButton6', 2]]) {
       const button = $(id);
+      // As the window's tool buttons, a click leaves the focus where it was: on the table
+      // that receives the presented keys.
+      button.addEventListener('mousedown', (event) => event.preventDefault());
       button.addEventListener('click', () => readerClick(reader, button));
     }
     $('ComboBox1').addEventListener('change', applyTexts);

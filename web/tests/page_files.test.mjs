@@ -138,3 +138,25 @@ test('the commands are offered as the window offers them', async (t) => {
   assert.deepEqual(await enabled(ids), [true, true, true, false, false, true, false, false, true, true]);
   expectNoProblems(s.page);
 });
+
+test('a data file dropped onto the page is opened, after the unsaved-changes question', async (t) => {
+  const s = await session(t, { emulator: false, query: { pickers: '0' } });
+  const file = s.file('dropped.okr');
+  await okranOk(['convert', '--to', '4', model, file]);
+  const drop = (name, bytes) =>
+    s.page.evaluate((fileName, content) => {
+      const data = new DataTransfer();
+      data.items.add(new File([new Uint8Array(content)], fileName));
+      document.getElementById('PageControl1').dispatchEvent(
+        new DragEvent('drop', { dataTransfer: data, bubbles: true, cancelable: true }));
+    }, name, [...bytes]);
+  await chooseType(s.page, 0);
+  await menu(s.page, 'MFile_New');
+  await s.page.click('#CB2');
+  await drop('dropped.okr', bytesOf(file));
+  assert.equal((await answer(s.page, 'No')).id, 'window.save-changes');
+  await s.page.waitForFunction(() => document.title.startsWith('dropped.okr'));
+  assert.equal(await shownType(s.page), 4);
+  assert.deepEqual((await saveAs(s.page, 'again.okr')).bytes, bytesOf(file));
+  expectNoProblems(s.page);
+});

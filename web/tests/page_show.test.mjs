@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
 import { expectNoProblems, fixtures, okranOk, session, skipUnlessReady } from './harness.mjs';
-import { chooseLanguage, chooseType, expectedPage, openFile, shownPage } from './pageActions.mjs';
+import { chooseLanguage, chooseType, expectedPage, menu, openFile, shownPage } from './pageActions.mjs';
 
 skipUnlessReady();
 
@@ -39,6 +39,37 @@ test('every type page shows what okran show prints, in both languages', async (t
       assert.deepEqual(await shownPage(s.page), expected, `type ${type}, language ${flag}`);
     }
     await chooseLanguage(s.page, 1);
+  }
+  expectNoProblems(s.page);
+});
+
+// Every text the page shows or hints, but the language list's own entries.
+function shownTexts(page) {
+  return page.evaluate(() => {
+    const out = [];
+    const walk = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
+    while (walk.nextNode()) {
+      if (walk.currentNode.parentElement.closest('script, #ComboBox1')) continue;
+      out.push(walk.currentNode.textContent.trim());
+    }
+    for (const el of document.querySelectorAll('[title]')) out.push(el.title);
+    return [...new Set(out.filter(Boolean))];
+  });
+}
+
+test('in each language nothing of the other shows', async (t) => {
+  const s = await session(t, { emulator: false, query: { pickers: '0' } });
+  // English: no Cyrillic letter. Russian: no English word (the file patterns aside).
+  const foreign = [/[А-Яа-яЁё]/, /\b[a-z]{3,}\b/];
+  for (const type of [0, 2, 3, 5, 6, 7]) {
+    await chooseType(s.page, type);
+    await menu(s.page, 'MFile_New');
+    for (const flag of [1, 0]) {
+      await chooseLanguage(s.page, flag);
+      const texts = (await shownTexts(s.page)).map((text) => text.replace(/\(\*\.[a-z]+\)/g, ''));
+      assert.deepEqual(texts.filter((text) => foreign[flag === 1 ? 0 : 1].test(text)), [],
+        `type ${type}, language ${flag}`);
+    }
   }
   expectNoProblems(s.page);
 });
