@@ -19,9 +19,9 @@ async function chipReady(page) {
 }
 
 // Runs `action` (a click that starts a chip command) and waits until the command has ended,
-// answering the message boxes it shows with OK; resolves with {status, messages (their ids),
+// answering the message boxes it shows with OK (or `answers`, after `beforeAnswer(id)`); resolves with {status, messages (their ids),
 // texts}.
-async function chipCommand(page, action, { answers = [] } = {}) {
+async function chipCommand(page, action, { answers = [], beforeAnswer = async () => {} } = {}) {
   const before = await page.evaluate(() => window.okranChip.finished);
   await action();
   const messages = [];
@@ -39,6 +39,7 @@ async function chipCommand(page, action, { answers = [] } = {}) {
     const shown = await messageBox(page);
     messages.push(shown.id);
     texts.push(shown.text);
+    await beforeAnswer(shown.id);
     await answer(page, answers.shift() || 'Ok');
   }
   const status = await page.evaluate(() => window.okranChip.lastStatus);
@@ -213,6 +214,27 @@ test('a write whose read-back differs names the address and keeps the backup', a
   const saved = await download(s.page, () => s.page.click('#BackupsBox button[data-action="download"]'));
   assert.equal(saved.name, backups[0].name);
   assert.deepEqual(saved.bytes, readFileSync(s.file('other.bin')));
+  expectNoProblems(s.page);
+});
+
+test('a copy asks for the source, then the target, and the target ends up the source', async (t) => {
+  const s = await session(t, { chip: null });
+  await chipReady(s.page);
+  const source = await imageOf(s, 0, '24c16');
+  await s.emulator.insert('24c16', source);
+  const copy = await chipCommand(s.page, () => menu(s.page, 'N24C161'), {
+    // The user swaps the chips when asked for the target: a blank one goes in.
+    beforeAnswer: async (id) => {
+      if (id === 'chip.insert-target') await s.emulator.insert('24c16');
+    },
+  });
+  assert.equal(copy.status, 0);
+  assert.deepEqual(copy.messages, ['chip.insert-source', 'chip.insert-target', 'chip.copy-succeeded']);
+  await s.emulator.save(s.file('target.bin'));
+  assert.deepEqual(readFileSync(s.file('target.bin')), readFileSync(source));
+  // The blank target was kept before it was written.
+  const backups = await s.page.evaluate(() => JSON.parse(window.okranApp.module.chipBackups()));
+  assert.equal(backups.length, 1);
   expectNoProblems(s.page);
 });
 
