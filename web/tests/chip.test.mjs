@@ -191,7 +191,7 @@ test('an edited key, code and option are written to the chip exactly', async (t)
   expectNoProblems(s.page);
 });
 
-test('a write whose read-back differs names the address and keeps the backup', async (t) => {
+test('a write whose read-back differs names the address and keeps the backup, which restores', async (t) => {
   const s = await session(t, { chip: null });
   await chipReady(s.page);
   const image = await pageFromChip(s);
@@ -214,6 +214,12 @@ test('a write whose read-back differs names the address and keeps the backup', a
   const saved = await download(s.page, () => s.page.click('#BackupsBox button[data-action="download"]'));
   assert.equal(saved.name, backups[0].name);
   assert.deepEqual(saved.bytes, readFileSync(s.file('other.bin')));
+  // Restored, the backup is the page's model; the unsaved edit is asked about first.
+  const restore = await chipCommand(s.page, () => s.page.click('#BackupsBox button[data-action="restore"]'),
+    { answers: ['No'] });
+  assert.deepEqual(restore.messages, ['window.save-changes']);
+  assert.equal(restore.status, 1); // restored
+  assert.deepEqual(await shownPage(s.page), await decodedPage(s, 0, '24c16', s.file('other.bin')));
   expectNoProblems(s.page);
 });
 
