@@ -244,6 +244,34 @@ test('a copy asks for the source, then the target, and the target ends up the so
   expectNoProblems(s.page);
 });
 
+test('each reader button places a presented key in its reader\'s byte order, and stops', async (t) => {
+  const s = await session(t, { chip: null });
+  await chipReady(s.page);
+  await pageFromChip(s);
+  const readers = [
+    // Touch Memory sends the least significant byte first, the RFID reader the most.
+    { button: 'ToolButton5', reader: 'tm', shown: '11 22 33' },
+    { button: 'ToolButton6', reader: 'rfid', shown: '33 22 11' },
+  ];
+  for (const r of readers) {
+    await s.page.click('table.grid td[data-row="3"][data-col="2"]');
+    await s.page.click(`#${r.button}`);
+    await s.page.waitForFunction(() => window.okranChip.readerRunning());
+    assert.equal(await s.page.$eval(`#${r.button}`, (b) => b.getAttribute('aria-pressed')), 'true');
+    await s.emulator.presentKey(r.reader, ['33', '22', '11']);
+    await s.page.waitForFunction((text) =>
+      [...document.querySelectorAll('table.grid td')].some((td) => td.textContent === text), {}, r.shown);
+    await s.page.click(`#${r.button}`);
+    await s.page.waitForFunction(() => !window.okranChip.readerRunning());
+    assert.equal(await s.page.$eval(`#${r.button}`, (b) => b.getAttribute('aria-pressed')), 'false');
+    assert.match(await s.emulator.command('status'), /reader=(none|off)/, r.reader);
+    // The key is taken out again, so the next reader's lands in a free cell too.
+    await s.page.evaluate(() => window.okranApp.session.setModified(false));
+    await chipCommand(s.page, () => menu(s.page, 'N24c162'));
+  }
+  expectNoProblems(s.page);
+});
+
 // A stand-in for the browser's Web Serial: one port whose streams are a WebSocket to the
 // emulator, recording how the page opened it. Installed before the page loads.
 function fakeWebSerial(emulatorUrl) {
