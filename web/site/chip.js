@@ -359,6 +359,27 @@
         chip.finished += 1;
     }
 
+    // Verify after write and Backup before write keep their state between visits, as the
+    // window keeps them in its settings; both are on until the user turns one off.
+    function keepWriteSettings() {
+        for (const id of ['MCmd_Verify', 'MCmd_Backup']) {
+            const box = $(id);
+            try {
+                const kept = localStorage.getItem(`okran.${id}`);
+                if (kept !== null) box.checked = kept === '1';
+            } catch (e) {
+                // no storage: the defaults hold for this visit
+            }
+            box.addEventListener('change', () => {
+                try {
+                    localStorage.setItem(`okran.${id}`, box.checked ? '1' : '0');
+                } catch (e) {
+                    // no storage: the choice holds for this visit
+                }
+            });
+        }
+    }
+
     // ---- Start ---------------------------------------------------------------------------------
     function registerServiceWorker() {
         if (!('serviceWorker' in navigator) || params.get('offline') === '0') return;
@@ -377,6 +398,7 @@
             button.addEventListener('click', () => readerClick(reader, button));
         }
         $('ComboBox1').addEventListener('change', applyTexts);
+        keepWriteSettings();
         applyTexts();
         chip.backupsPersist = (await run('okran_chip_mount_backups')) === 1;
         document.body.dataset.chipReady = '1';
