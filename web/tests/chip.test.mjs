@@ -272,6 +272,21 @@ test('each reader button places a presented key in its reader\'s byte order, and
   expectNoProblems(s.page);
 });
 
+test('verify after write, turned off, stays off on the next visit and the write is not read back', async (t) => {
+  const s = await session(t, { chip: null });
+  await chipReady(s.page);
+  await menu(s.page, 'MCmd_Verify');
+  await s.page.reload({ waitUntil: 'load' });
+  await chipReady(s.page);
+  assert.equal(await s.page.$eval('#MCmd_Verify', (box) => box.checked), false);
+  assert.equal(await s.page.$eval('#MCmd_Backup', (box) => box.checked), true);
+  await pageFromChip(s);
+  const write = await chipCommand(s.page, () => menu(s.page, 'N24c163'));
+  assert.equal(write.status, 0);
+  assert.match(await s.page.$eval('#StatusText', (status) => status.textContent), /^Written\. Backup kept: /);
+  expectNoProblems(s.page);
+});
+
 // A stand-in for the browser's Web Serial: one port whose streams are a WebSocket to the
 // emulator, recording how the page opened it. Installed before the page loads.
 function fakeWebSerial(emulatorUrl) {
