@@ -77,8 +77,9 @@ int ChipSession::read(ChipKind kind) {
         kind == ChipKind::DS1995 || (kind != ChipKind::DS1996 && page_.ds1995Form());
     page_.modelFromChip(kind, ds1995Form);
     transfers_.folder().remove(read.file);
-    // An EEPROM read is unsaved data; an iButton read counts as saved.
-    page_.setModified(kind == ChipKind::C24C16 || kind == ChipKind::C24C64);
+    // An EEPROM read is unsaved data, also after its edits are undone; an iButton read counts
+    // as saved.
+    if (kind == ChipKind::C24C16 || kind == ChipKind::C24C64) page_.dataModifiedElsewhere();
     const std::string bytes = std::to_string(read.image.size());
     const std::string keys = std::to_string(shownKeys(page_));
     const std::string chip = chipKindInfo(kind).caption;

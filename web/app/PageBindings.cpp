@@ -181,8 +181,8 @@ void clickOption(PageSession& s, const std::string& control, bool checked) {
 void spinValue(PageSession& s, const std::string& control, int value) {
     s.grids().spinValue(control, value);
 }
-void abandonEntries(PageSession& s) {
-    s.grids().abandonEntries();
+bool abandonEntries(PageSession& s) {
+    return s.grids().abandonEntries();
 }
 // A presented or typed key, r0 the least significant byte.
 void placeKey(PageSession& s, int r0, int r1, int r2) {
@@ -244,6 +244,8 @@ EMSCRIPTEN_BINDINGS(okran_page) {
         .function("clickOption", &clickOption)
         .function("spinValue", &spinValue)
         .function("abandonEntries", &abandonEntries)
+        .function("undo", &PageSession::undo)
+        .function("redo", &PageSession::redo)
         .function("placeKey", &placeKey)
         .function("setFindBarOpen", &PageSession::setFindBarOpen)
         .function("findNext", &findNext)

@@ -295,9 +295,14 @@ void PageGrids::spinValue(const std::string& control, int value) {
     if (applySpinValue(model_, control, value)) owner_.markModified();
 }
 
-void PageGrids::abandonEntries() {
-    for (const auto& [name, g] : grids_)
-        if (entry_.entryActive(g.table)) entry_.focusLeft(g.table);
+bool PageGrids::abandonEntries() {
+    bool abandoned = false;
+    for (const auto& [name, g] : grids_) {
+        if (!entry_.entryActive(g.table)) continue;
+        entry_.focusLeft(g.table);
+        abandoned = true;
+    }
+    return abandoned;
 }
 
 void PageGrids::placeKey(const std::array<std::uint8_t, 3>& received, KeyByteOrder order) {

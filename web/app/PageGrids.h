@@ -77,8 +77,9 @@ public:
     void clickOption(const std::string& control, bool checked);
     void spinValue(const std::string& control, int value);
 
-    // Ends every key or code entry in progress as leaving its table does.
-    void abandonEntries();
+    // Ends every key or code entry in progress as leaving its table does; true when there was
+    // one.
+    bool abandonEntries();
     // PlaceKey: places a key for the shown type in `order`; the status text says where a
     // refused one is stored.
     void placeKey(const std::array<std::uint8_t, 3>& received, KeyByteOrder order);

@@ -22,6 +22,7 @@ PageSession::PageSession() : model_(programStartModel()), grids_(model_, updates
     // The form as loaded, then the start without an adapter's port yet.
     applyCommands(formCommands());
     applyCommands(startCommands());
+    history_.restart(snapshot(), false);
     updates_.take();
 }
 
@@ -47,12 +48,42 @@ void PageSession::setLanguage(int languageFlag) {
 }
 
 void PageSession::markModified() {
+    history_.noteChange();
     setModified(true);
 }
 
 void PageSession::setModified(bool modified) {
     modified_ = modified;
     updates_.modified(modified);
+}
+
+void PageSession::dataModifiedElsewhere() {
+    history_.neverClean();
+    setModified(true);
+}
+
+void PageSession::undo() {
+    // A key or code half typed is what Undo takes back first.
+    if (grids_.abandonEntries()) return;
+    if (const auto shown = history_.undo(snapshot())) showSnapshot(*shown);
+    setModified(!history_.clean());
+}
+
+void PageSession::redo() {
+    grids_.abandonEntries();
+    if (const auto shown = history_.redo(snapshot())) showSnapshot(*shown);
+    setModified(!history_.clean());
+}
+
+void PageSession::showSnapshot(const PageHistory::Snapshot& shown) {
+    const bool sameForm = type_ == shown.type && ds1995Form_ == shown.ds1995Form;
+    model_ = shown.model;
+    type_ = shown.type;
+    ds1995Form_ = shown.ds1995Form;
+    if (sameForm)
+        refreshPage();
+    else
+        showPage();
 }
 
 void PageSession::showStatus(const std::string& russian, const std::string& english) {
@@ -68,6 +99,7 @@ void PageSession::changeType(ControllerType index) {
     findForget();
     grids_.clear();
     applyCommands(typeChangeCommands(type_));
+    history_.restart(snapshot(), false);
     setTypeName(model_, isValidType(index) ? typeListText(index) : "");
     updates_.redraw();
 }
@@ -83,6 +115,9 @@ void PageSession::modelFromChip(ChipKind chip, bool ds1995Form) {
     fileName_.clear();
     setModified(false);
     showPage();
+    // Data the chip command marks modified afterwards (a 24C16 or 24C64 read) never count as
+    // saved: setModified() says so.
+    history_.restart(snapshot(), false);
 }
 
 // ---- The page ----------------------------------------------------------------------------------
@@ -128,6 +163,7 @@ FileOutcome PageSession::newModel() {
     setModified(false);
     showPage();
     applyCommands(newFileCommands(type_));
+    history_.restart(snapshot(), false);
     const std::string typeName = typeListText(type_);
     showStatus(statusWords::newData(0, typeName), statusWords::newData(1, typeName));
     return FileOutcome::Done;
@@ -156,6 +192,7 @@ FileOutcome PageSession::openDataFile(const std::string& bytes, const std::strin
     setModified(false);
     applyCommands(dataFileOpenedCommands());
     showPage();
+    history_.restart(snapshot(), false);
     showStatus(statusWords::opened(0, name), statusWords::opened(1, name));
     return FileOutcome::Done;
 }
@@ -192,6 +229,7 @@ FileOutcome PageSession::openRawImage(const std::string& bytes, const std::strin
     fileFormat_ = FileFormat::RawImage;
     setModified(false);
     showPage();
+    history_.restart(snapshot(), false);
     showStatus(statusWords::opened(0, name), statusWords::opened(1, name));
     return FileOutcome::Done;
 }
@@ -212,6 +250,7 @@ void PageSession::documentSaved(const std::string& name, FileFormat format) {
         imageChip_ = rawImageChipToSave(type_, model_, imageChip_);
     fileName_ = name;
     fileFormat_ = format;
+    history_.saved(snapshot());
     setModified(false);
     showStatus(statusWords::saved(0, name), statusWords::saved(1, name));
 }
@@ -374,6 +413,9 @@ void PageSession::placeKey(const std::array<std::uint8_t, 3>& received) {
 }
 
 std::string PageSession::takeUpdates() {
+    // The change the command made is one step of the history once it has returned.
+    history_.takeStep(snapshot());
+    applyCommands({{"AUndo", history_.canUndo()}, {"ARedo", history_.canRedo()}});
     return updates_.take();
 }
 

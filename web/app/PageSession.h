@@ -14,6 +14,7 @@
 #include "KeyFinder.h"
 #include "Message.h"
 #include "PageGrids.h"
+#include "PageHistory.h"
 #include "PageUpdates.h"
 #include "StatusTexts.h"
 #include "editing/KeyPlacement.h"
@@ -53,6 +54,9 @@ public:
     // An edit changed the model (or may have).
     void markModified() override;
     void setModified(bool modified);
+    // Data modified by a command (a chip read that leaves edits to save) rather than an edit:
+    // no step of the history counts as saved.
+    void dataModifiedElsewhere();
     // The file the page shows: its name, "" for none.
     const std::string& fileName() const { return fileName_; }
     bool hasFileName() const { return !fileName_.empty(); }
@@ -112,6 +116,10 @@ public:
     std::string importCsvQuestion(const std::string& csv);
     void importCsv(TableImportMode mode);
 
+    // ---- Undo and Redo -------------------------------------------------------------------------
+    void undo();
+    void redo();
+
     // ---- Find --------------------------------------------------------------------------------
     // The find bar opened or closed: while it is open, a presented key is looked for, not placed.
     void setFindBarOpen(bool open);
@@ -143,6 +151,10 @@ private:
     bool readerChosen() const override { return reader_ != 0; }
     int languageFlag() const override { return language_; }
     void showStatus(const std::string& russian, const std::string& english) override;
+    PageHistory::Snapshot snapshot() const { return {model_, type_, ds1995Form_}; }
+    // Shows a snapshot of the history: the same page keeps its current cells, another type's
+    // or form's page is shown afresh.
+    void showSnapshot(const PageHistory::Snapshot& shown);
     // The find bar's box text, order and status line into the updates.
     void showFindBar(const std::string& typed, FindOrder order);
 
@@ -159,6 +171,7 @@ private:
     DataOrigin origin_ = DataOrigin::None;
     // The two ways of the CSV import the user is being asked about.
     std::map<std::string, bool> commands_;
+    PageHistory history_;
     KeyFinder finder_;
     bool findBarOpen_ = false;
     std::optional<TableImport> pendingImport_;

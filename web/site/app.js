@@ -168,6 +168,13 @@
     }
     app.showStatusFields = showStatusFields;
 
+    // Undo or Redo: the model, its type and form as they were; the type list follows.
+    function history(step) {
+        app.session[step]();
+        update();
+        showSelectedType();
+    }
+
     // ---- Commands ----------------------------------------------------------------------------
     // The page's elements of each command of the window's command rows: an action shows in its
     // menu item and tool button, a menu in its title.
@@ -450,6 +457,10 @@
                                    'NumLock', 'ScrollLock']
                                       .includes(event.key);
     const isCommand = (event) => event.ctrlKey || event.altKey || event.metaKey;
+    // Ctrl+F (Find), Ctrl+Z (Undo), Ctrl+Shift+Z and Ctrl+Y (Redo): the page's, never a key of
+    // the rules or a field's own text undo.
+    const isWindowShortcut = (event) =>
+        event.ctrlKey && !event.altKey && [ 'KeyF', 'KeyZ', 'KeyY' ].includes(event.code);
 
     function bindPage(page) {
         const s = app.session;
@@ -482,7 +493,7 @@
             for (const phase of ['keydown', 'keyup']) {
                 grid.addEventListener(phase, (event) => {
                     if (isModifier(event)) return;
-                    if (event.ctrlKey && event.code === 'KeyF') return; // the find bar's shortcut
+                    if (isWindowShortcut(event)) return; // Find, Undo and Redo are the page's
                     const key = keyOf(event);
                     const command = isCommand(event);
                     let ran = false;
@@ -519,7 +530,7 @@
         const s = app.session;
         const positions = Number(input.dataset.positions);
         input.addEventListener('keydown', (event) => {
-            if (isModifier(event)) return;
+            if (isModifier(event) || isWindowShortcut(event)) return;
             const moves = isCommand(event) ||
                           [ 'Tab', 'ArrowLeft', 'ArrowRight', 'Home', 'End' ].includes(event.key);
             if (!moves) event.preventDefault();
@@ -553,7 +564,7 @@
             input.setSelectionRange(at, at);
         }
         input.addEventListener('keyup', (event) => {
-            if (isModifier(event)) return;
+            if (isModifier(event) || isWindowShortcut(event)) return;
             const key = keyOf(event);
             whenFree(() => {
                 s.digitKey(input.id, key(), true, input.value);
@@ -1036,6 +1047,8 @@
             ReportSave : saveReport,
             ReportClose : () => $('ReportView').close(),
             MFile_RestoreBackup : () => chipCommand('restoreBackup'),
+            AUndo : () => history('undo'),
+            ARedo : () => history('redo'),
         };
         document.addEventListener('click', (event) => {
             const item = event.target.closest('button');
@@ -1054,10 +1067,14 @@
         $('CBox2').addEventListener('change', () => whenFree(typeChanged));
         $('ComboBox1').addEventListener('change', () => whenFree(languageChanged));
         document.addEventListener('keydown', (event) => {
-            if (event.ctrlKey && !event.altKey && event.code === 'KeyF') {
-                event.preventDefault();
+            if (!isWindowShortcut(event)) return;
+            event.preventDefault();
+            if (event.code === 'KeyF')
                 commands.AFindKey();
-            }
+            else if (event.code === 'KeyY' || event.shiftKey)
+                whenFree(commands.ARedo);
+            else
+                whenFree(commands.AUndo);
         });
         // A data file or image dropped onto the page is opened as Open opens it, the question
         // about unsaved changes first.

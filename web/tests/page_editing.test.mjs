@@ -6,9 +6,9 @@ import assert from 'node:assert/strict';
 import { writeFileSync } from 'node:fs';
 import { test } from 'node:test';
 
-import { expectNoProblems, okranOk, session, skipUnlessReady } from './harness.mjs';
+import { expectNoProblems, fixtures, okranOk, session, skipUnlessReady } from './harness.mjs';
 import {
-  cellText, chooseType, clickCell, menu, pressKeys, saveAs, statusText,
+  cellText, chooseType, clickCell, menu, openFile, pressKeys, saveAs, settle, statusText,
 } from './pageActions.mjs';
 
 skipUnlessReady();
@@ -80,5 +80,53 @@ test('a spin edit brings its value into its bounds and stores it', async (t) => 
     const show = JSON.parse(await okranOk(['show', '--json', file]));
     assert.equal(show.fields.find((f) => f.control === 'CSpinEdit2').text, stored);
   }
+  expectNoProblems(page);
+});
+
+test('Undo and Redo take the edits back and bring them again, down to the saved step', async (t) => {
+  const s = await session(t, { emulator: false, query: { pickers: '0' } });
+  const page = s.page;
+  const file = s.file('model.okr');
+  await okranOk(['convert', '--to', '0', `${fixtures}/report/model.okr`, file]);
+  await openFile(page, file);
+  const title = () => page.evaluate(() => document.title);
+  const shortcut = async (code, shift = false) => {
+    await page.keyboard.down('Control');
+    if (shift) await page.keyboard.down('Shift');
+    await page.keyboard.press(code);
+    if (shift) await page.keyboard.up('Shift');
+    await page.keyboard.up('Control');
+    await settle(page);
+  };
+  const stored = await cellText(page, 'SGrid1', 3, 1);
+
+  await page.click('#CB2');
+  await clickCell(page, 'SGrid1', 3, 1);
+  await pressKeys(page, '4321');
+  assert.equal(await cellText(page, 'SGrid1', 3, 1), '4321');
+  // A code half typed is what Undo takes back first.
+  await clickCell(page, 'SGrid1', 5, 1);
+  await pressKeys(page, '12');
+  await shortcut('KeyZ');
+  assert.equal(await cellText(page, 'SGrid1', 3, 1), '4321');
+  await shortcut('KeyZ');
+  assert.equal(await cellText(page, 'SGrid1', 3, 1), stored);
+  assert.equal(await page.$eval('#CB2', (box) => box.checked), true);
+  await shortcut('KeyZ');
+  assert.equal(await page.$eval('#CB2', (box) => box.checked), false);
+  assert.equal(await title(), 'model.okr — Program OKRAN_KX21');
+  assert.equal(await page.$eval('#AUndo', (item) => item.disabled), true);
+  await shortcut('KeyY');
+  assert.equal(await page.$eval('#CB2', (box) => box.checked), true);
+  assert.equal(await title(), 'model.okr* — Program OKRAN_KX21');
+  await shortcut('KeyZ', true);
+  assert.equal(await cellText(page, 'SGrid1', 3, 1), '4321');
+
+  // A conversion taken back shows the type it came from.
+  await menu(page, 'toZEB64');
+  assert.equal(await page.$eval('#CBox2', (list) => list.selectedIndex), 3);
+  await menu(page, 'AUndo');
+  assert.equal(await page.$eval('#CBox2', (list) => list.selectedIndex), 0);
+  assert.equal(await cellText(page, 'SGrid1', 3, 1), '4321');
   expectNoProblems(page);
 });
