@@ -123,8 +123,8 @@ struct PtyEmulator::State {
             // would add half a millisecond to every block of a line-rate transfer.
             std::chrono::nanoseconds wait = std::chrono::milliseconds(200);
             if (!queue.empty())
-                wait = std::max<std::chrono::nanoseconds>(
-                    std::chrono::nanoseconds(0), queue.front().at - Clock::now());
+                wait = std::max<std::chrono::nanoseconds>(std::chrono::nanoseconds(0),
+                                                          queue.front().at - Clock::now());
             const timespec timeout{static_cast<time_t>(wait.count() / 1000000000),
                                    static_cast<long>(wait.count() % 1000000000)};
             pollfd fds[2] = {{wake, POLLIN, 0}, {master, POLLIN, 0}};

@@ -4,8 +4,8 @@
 // them); the rest are embind functions. Chips are named as on the command line ("24c16").
 #include "ChipSession.h"
 #include "LinkMessages.h"
-#include "PageUpdates.h"
 #include "PageBindings.h"
+#include "PageUpdates.h"
 
 #include <emscripten.h>
 #include <emscripten/bind.h>
@@ -25,8 +25,7 @@ ChipSession& theChipSession() {
 }
 
 // The command's status (see TransferStatus), or Failed for a name that is no chip.
-template <typename Command>
-int onChip(const char* name, Command command) {
+template <typename Command> int onChip(const char* name, Command command) {
     const std::optional<ChipKind> kind = chipKindFromName(name ? name : "");
     if (!kind) return static_cast<int>(TransferStatus::Failed);
     return command(theChipSession(), *kind);

@@ -73,8 +73,8 @@ int ChipSession::read(ChipKind kind) {
         break;
     }
     // The form of a TD8 page follows the chip its model came from.
-    const bool ds1995Form = kind == ChipKind::DS1995 ||
-                            (kind != ChipKind::DS1996 && page_.ds1995Form());
+    const bool ds1995Form =
+        kind == ChipKind::DS1995 || (kind != ChipKind::DS1996 && page_.ds1995Form());
     page_.modelFromChip(kind, ds1995Form);
     transfers_.folder().remove(read.file);
     // An EEPROM read is unsaved data, also after its edits are undone; an iButton read counts
@@ -203,7 +203,8 @@ bool ChipSession::restoreBackup(const std::string& name) {
     // A backup names its chip; one of a chip the selected type does not live on would be
     // decoded as garbage.
     const ControllerType type = page_.selectedType();
-    if (isValidType(type) && rawImageChipOfSize(type, chipKindInfo(entry->kind).size) != entry->kind) {
+    if (isValidType(type) &&
+        rawImageChipOfSize(type, chipKindInfo(entry->kind).size) != entry->kind) {
         ui_.show(windowNotice(WindowMessage::BackupOfOtherChip, chipKindInfo(entry->kind).caption,
                               chipKindInfo(rawImageChip(type)).caption));
         return false;

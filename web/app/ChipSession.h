@@ -44,9 +44,7 @@ public:
     // The reader mode's tick: reads what the adapter sent and places a presented key.
     void poll();
     bool readerRunning() const { return link_.ReaderModeRunning(); }
-    bool transferRunning() const {
-        return link_.CurrentOperation() == AdapterOperation::Transfer;
-    }
+    bool transferRunning() const { return link_.CurrentOperation() == AdapterOperation::Transfer; }
 
     // Backups, newest first: [{"name", "time", "chip", "size"}].
     std::string backupsJson() const;

@@ -19,9 +19,9 @@ async function chipReady(page) {
 }
 
 // Runs `action` (a click that starts a chip command) and waits until the command has ended,
-// answering the message boxes it shows with OK; resolves with {status, messages (their ids),
+// answering the message boxes it shows with OK (or `answers`, after `beforeAnswer(id)`); resolves with {status, messages (their ids),
 // texts}.
-async function chipCommand(page, action, { answers = [] } = {}) {
+async function chipCommand(page, action, { answers = [], beforeAnswer = async () => {} } = {}) {
   const before = await page.evaluate(() => window.okranChip.finished);
   await action();
   const messages = [];
@@ -39,6 +39,7 @@ async function chipCommand(page, action, { answers = [] } = {}) {
     const shown = await messageBox(page);
     messages.push(shown.id);
     texts.push(shown.text);
+    await beforeAnswer(shown.id);
     await answer(page, answers.shift() || 'Ok');
   }
   const status = await page.evaluate(() => window.okranChip.lastStatus);
@@ -190,7 +191,7 @@ test('an edited key, code and option are written to the chip exactly', async (t)
   expectNoProblems(s.page);
 });
 
-test('a write whose read-back differs names the address and keeps the backup', async (t) => {
+test('a write whose read-back differs names the address and keeps the backup, which restores', async (t) => {
   const s = await session(t, { chip: null });
   await chipReady(s.page);
   const image = await pageFromChip(s);
@@ -213,6 +214,76 @@ test('a write whose read-back differs names the address and keeps the backup', a
   const saved = await download(s.page, () => s.page.click('#BackupsBox button[data-action="download"]'));
   assert.equal(saved.name, backups[0].name);
   assert.deepEqual(saved.bytes, readFileSync(s.file('other.bin')));
+  // Restored, the backup is the page's model; the unsaved edit is asked about first.
+  const restore = await chipCommand(s.page, () => s.page.click('#BackupsBox button[data-action="restore"]'),
+    { answers: ['No'] });
+  assert.deepEqual(restore.messages, ['window.save-changes']);
+  assert.equal(restore.status, 1); // restored
+  assert.deepEqual(await shownPage(s.page), await decodedPage(s, 0, '24c16', s.file('other.bin')));
+  expectNoProblems(s.page);
+});
+
+test('a copy asks for the source, then the target, and the target ends up the source', async (t) => {
+  const s = await session(t, { chip: null });
+  await chipReady(s.page);
+  const source = await imageOf(s, 0, '24c16');
+  await s.emulator.insert('24c16', source);
+  const copy = await chipCommand(s.page, () => menu(s.page, 'N24C161'), {
+    // The user swaps the chips when asked for the target: a blank one goes in.
+    beforeAnswer: async (id) => {
+      if (id === 'chip.insert-target') await s.emulator.insert('24c16');
+    },
+  });
+  assert.equal(copy.status, 0);
+  assert.deepEqual(copy.messages, ['chip.insert-source', 'chip.insert-target', 'chip.copy-succeeded']);
+  await s.emulator.save(s.file('target.bin'));
+  assert.deepEqual(readFileSync(s.file('target.bin')), readFileSync(source));
+  // The blank target was kept before it was written.
+  const backups = await s.page.evaluate(() => JSON.parse(window.okranApp.module.chipBackups()));
+  assert.equal(backups.length, 1);
+  expectNoProblems(s.page);
+});
+
+test('each reader button places a presented key in its reader\'s byte order, and stops', async (t) => {
+  const s = await session(t, { chip: null });
+  await chipReady(s.page);
+  await pageFromChip(s);
+  const readers = [
+    // Touch Memory sends the least significant byte first, the RFID reader the most.
+    { button: 'ToolButton5', reader: 'tm', shown: '11 22 33' },
+    { button: 'ToolButton6', reader: 'rfid', shown: '33 22 11' },
+  ];
+  for (const r of readers) {
+    await s.page.click('table.grid td[data-row="3"][data-col="2"]');
+    await s.page.click(`#${r.button}`);
+    await s.page.waitForFunction(() => window.okranChip.readerRunning());
+    assert.equal(await s.page.$eval(`#${r.button}`, (b) => b.getAttribute('aria-pressed')), 'true');
+    await s.emulator.presentKey(r.reader, ['33', '22', '11']);
+    await s.page.waitForFunction((text) =>
+      [...document.querySelectorAll('table.grid td')].some((td) => td.textContent === text), {}, r.shown);
+    await s.page.click(`#${r.button}`);
+    await s.page.waitForFunction(() => !window.okranChip.readerRunning());
+    assert.equal(await s.page.$eval(`#${r.button}`, (b) => b.getAttribute('aria-pressed')), 'false');
+    assert.match(await s.emulator.command('status'), /reader=(none|off)/, r.reader);
+    // The key is taken out again, so the next reader's lands in a free cell too.
+    await s.page.evaluate(() => window.okranApp.session.setModified(false));
+    await chipCommand(s.page, () => menu(s.page, 'N24c162'));
+  }
+  expectNoProblems(s.page);
+});
+
+test('verify after write, turned off, stays off on the next visit and the write is not read back', async (t) => {
+  const s = await session(t, { chip: null });
+  await chipReady(s.page);
+  await menu(s.page, 'MCmd_Verify');
+  await s.page.reload({ waitUntil: 'load' });
+  await chipReady(s.page);
+  assert.equal(await s.page.$eval('#MCmd_Verify', (box) => box.checked), false);
+  assert.equal(await s.page.$eval('#MCmd_Backup', (box) => box.checked), true);
+  await pageFromChip(s);
+  const write = await chipCommand(s.page, () => menu(s.page, 'N24c163'));
+  assert.equal(write.status, 0);
+  assert.match(await s.page.$eval('#StatusText', (status) => status.textContent), /^Written\. Backup kept: /);
   expectNoProblems(s.page);
 });
 
