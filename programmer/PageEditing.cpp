@@ -28,31 +28,6 @@ const KeyTable kTables[] = {
     KeyTable::SGrid11, KeyTable::SGrid12, KeyTable::StringGrid1, KeyTable::StringGrid2,
 };
 
-// The tables whose focus chooses where the next key goes.
-const std::pair<KeyTable, CaptureControl> kCapturingTables[] = {
-    {KeyTable::SGrid1, CaptureControl::SGrid1},
-    {KeyTable::StringGrid1, CaptureControl::StringGrid1},
-    {KeyTable::SGrid2, CaptureControl::SGrid2},
-    {KeyTable::SGrid3, CaptureControl::SGrid3},
-    {KeyTable::SGrid9, CaptureControl::SGrid9},
-    {KeyTable::SGrid10, CaptureControl::SGrid10},
-    {KeyTable::SGrid5, CaptureControl::SGrid5},
-    {KeyTable::SGrid11, CaptureControl::SGrid11},
-    {KeyTable::SGrid12, CaptureControl::SGrid12},
-};
-
-struct MasterKeyField {
-    const char* name;
-    CaptureControl control;
-    ControllerType type;
-};
-
-const MasterKeyField kMasterKeyFields[] = {
-    {"Edit2", CaptureControl::Edit2, 2},
-    {"Edit3", CaptureControl::Edit3, 3},
-    {"Edit4", CaptureControl::Edit4, 7},
-};
-
 // Focus that comes and goes with the window's activation (a message box, another program)
 // is no user's move between controls.
 bool movesBetweenControls(const QEvent* event) {
@@ -85,7 +60,7 @@ PageEditing::PageEditing(TForm1& form) : form_(form), entry_(form.model(), *this
         if (auto* found = form_.PageControl1->findChild<StringGrid*>(shapeOf(table).name))
             bindTable(table, found);
 
-    for (const MasterKeyField& field : kMasterKeyFields) {
+    for (const MasterKeyField& field : masterKeyFields()) {
         auto* edit = form_.PageControl1->findChild<LineEdit*>(QLatin1String(field.name));
         if (!edit) continue;
         // Only the placement and Delete change the master key; the field takes no typing.
@@ -141,10 +116,7 @@ bool PageEditing::eventFilter(QObject* watched, QEvent* event) {
             return false;
         }
         entry_.focusEntered(*table);
-        const bool keyTable = shapeOf(*table).store == SlotStore::Keys;
-        for (const auto& [capturing, control] : kCapturingTables)
-            if (capturing == *table && (keyTable || chosenByUser(event)))
-                targets_.focusEntered(control);
+        targets_.tableEntered(*table, chosenByUser(event));
     } else if (const auto field = masterKeyFieldOf_.constFind(watched);
                in && field != masterKeyFieldOf_.cend() && chosenByUser(event)) {
         targets_.focusEntered(*field);
@@ -177,7 +149,7 @@ void PageEditing::showReceiver() {
         g->setReceiving(shown && receiver.table == table);
     for (auto it = masterKeyFieldOf_.cbegin(); it != masterKeyFieldOf_.cend(); ++it) {
         const bool ofType = std::any_of(
-            std::begin(kMasterKeyFields), std::end(kMasterKeyFields),
+            masterKeyFields().begin(), masterKeyFields().end(),
             [&](const MasterKeyField& f) { return f.control == it.value() && f.type == type; });
         static_cast<LineEdit*>(it.key())->setReceiving(shown && receiver.masterKey && ofType);
     }
@@ -253,7 +225,7 @@ void PageEditing::focusTable(KeyTable table) {
 
 void PageEditing::showMasterKey(const std::string& text) {
     const ControllerType type = form_.selectedType();
-    for (const MasterKeyField& field : kMasterKeyFields) {
+    for (const MasterKeyField& field : masterKeyFields()) {
         if (field.type != type) continue;
         if (auto* edit = form_.PageControl1->findChild<QLineEdit*>(QLatin1String(field.name)))
             edit->setText(qtext(text));

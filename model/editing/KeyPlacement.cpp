@@ -236,6 +236,33 @@ void CaptureTargets::focusEntered(CaptureControl control) {
     }
 }
 
+void CaptureTargets::tableEntered(KeyTable table, bool chosenByUser) {
+    // The tables whose focus chooses where the next key goes.
+    static const std::pair<KeyTable, CaptureControl> capturing[] = {
+        {KeyTable::SGrid1, CaptureControl::SGrid1},
+        {KeyTable::StringGrid1, CaptureControl::StringGrid1},
+        {KeyTable::SGrid2, CaptureControl::SGrid2},
+        {KeyTable::SGrid3, CaptureControl::SGrid3},
+        {KeyTable::SGrid9, CaptureControl::SGrid9},
+        {KeyTable::SGrid10, CaptureControl::SGrid10},
+        {KeyTable::SGrid5, CaptureControl::SGrid5},
+        {KeyTable::SGrid11, CaptureControl::SGrid11},
+        {KeyTable::SGrid12, CaptureControl::SGrid12},
+    };
+    const bool keyTable = shapeOf(table).store == SlotStore::Keys;
+    for (const auto& [candidate, control] : capturing)
+        if (candidate == table && (keyTable || chosenByUser)) focusEntered(control);
+}
+
+const std::vector<MasterKeyField>& masterKeyFields() {
+    static const std::vector<MasterKeyField> fields{
+        {"Edit2", CaptureControl::Edit2, 2},
+        {"Edit3", CaptureControl::Edit3, 3},
+        {"Edit4", CaptureControl::Edit4, 7},
+    };
+    return fields;
+}
+
 void CaptureTargets::startAtKeyTable(ControllerType type) {
     switch (type) {
     case 0:

@@ -49,10 +49,22 @@ struct CaptureTargets {
     std::uint8_t sheet8 = 0;      // 0 SGrid11, 2 Edit4, 3 SGrid12
 
     void focusEntered(CaptureControl control);
+    // A table of the page took the focus: a key table receives the next key from then on, a
+    // guard or system key table only when the user chose it (a click, Tab), never when the
+    // page put the focus there. Tables whose focus chooses nothing are passed over.
+    void tableEntered(KeyTable table, bool chosenByUser);
     // A page of `type` was filled with a fresh model: the next key goes to its key table again,
     // whichever field the user chose for the model before.
     void startAtKeyTable(ControllerType type);
 };
+
+// The master-key fields of the pages, which take a presented key once the user chose them.
+struct MasterKeyField {
+    const char* name; // "Edit2"
+    CaptureControl control;
+    ControllerType type;
+};
+const std::vector<MasterKeyField>& masterKeyFields();
 
 // What receives the next key of a type: a table (the key table, or its guard or system key
 // table), the master key, or nothing (the key is then not placed).

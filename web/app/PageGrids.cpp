@@ -13,31 +13,6 @@
 namespace okran::web {
 namespace {
 
-// The tables whose focus chooses where the next key goes.
-const std::pair<KeyTable, CaptureControl> kCapturingTables[] = {
-    {KeyTable::SGrid1, CaptureControl::SGrid1},
-    {KeyTable::StringGrid1, CaptureControl::StringGrid1},
-    {KeyTable::SGrid2, CaptureControl::SGrid2},
-    {KeyTable::SGrid3, CaptureControl::SGrid3},
-    {KeyTable::SGrid9, CaptureControl::SGrid9},
-    {KeyTable::SGrid10, CaptureControl::SGrid10},
-    {KeyTable::SGrid5, CaptureControl::SGrid5},
-    {KeyTable::SGrid11, CaptureControl::SGrid11},
-    {KeyTable::SGrid12, CaptureControl::SGrid12},
-};
-
-struct MasterKeyField {
-    const char* name;
-    CaptureControl control;
-    ControllerType type;
-};
-
-const MasterKeyField kMasterKeyFields[] = {
-    {"Edit2", CaptureControl::Edit2, 2},
-    {"Edit3", CaptureControl::Edit3, 3},
-    {"Edit4", CaptureControl::Edit4, 7},
-};
-
 // Rows the page keys move the current cell by.
 constexpr int kPageRows = 10;
 
@@ -149,7 +124,7 @@ std::string PageGrids::receiver() const {
     const KeyReceiver receiver = keyReceiver(type, owner_.shownDs1995Form(), targets_);
     if (receiver.table) return shapeOf(*receiver.table).name;
     if (receiver.masterKey)
-        for (const MasterKeyField& field : kMasterKeyFields)
+        for (const MasterKeyField& field : masterKeyFields())
             if (field.type == type) return field.name;
     return {};
 }
@@ -169,10 +144,7 @@ void PageGrids::tableFocus(const std::string& name, bool entered, bool byUser) {
         return;
     }
     entry_.focusEntered(table);
-    // A guard or system key table receives the next key only when the user chose it.
-    const bool keyTable = shapeOf(table).store == SlotStore::Keys;
-    for (const auto& [capturing, control] : kCapturingTables)
-        if (capturing == table && (keyTable || byUser)) targets_.focusEntered(control);
+    targets_.tableEntered(table, byUser);
     showReceiver();
 }
 
@@ -237,7 +209,7 @@ void PageGrids::cellClicked(const std::string& name, CellPos cell) {
 }
 
 void PageGrids::masterKeyFocus(const std::string& control) {
-    for (const MasterKeyField& field : kMasterKeyFields)
+    for (const MasterKeyField& field : masterKeyFields())
         if (control == field.name) targets_.focusEntered(field.control);
     showReceiver();
 }
@@ -364,7 +336,7 @@ void PageGrids::focusTable(KeyTable table) {
 }
 
 void PageGrids::showMasterKey(const std::string& text) {
-    for (const MasterKeyField& field : kMasterKeyFields)
+    for (const MasterKeyField& field : masterKeyFields())
         if (field.type == owner_.shownType()) updates_.field(field.name, text);
 }
 
