@@ -13,6 +13,7 @@
 #include "PageSession.h"
 #include "PageTransferUi.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -59,7 +60,8 @@ private:
     bool adapterFree();
     bool acceptKeysLeftOff(ChipKind kind);
     int writeImage(ChipKind kind, const std::optional<ChipImage>& image);
-    void status(const char* russian, const char* english);
+    // The message area in both languages, from a text of the status bar's table.
+    void status(const std::function<std::string(int languageFlag)>& words);
 
     PageSession& page_;
     PageTransferUi ui_;
