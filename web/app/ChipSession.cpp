@@ -202,6 +202,8 @@ bool ChipSession::restoreBackup(const std::string& name) {
     if (page_.openRawImage(std::string(bytes->begin(), bytes->end()), name) != FileOutcome::Done)
         return false;
     page_.setModified(false);
+    // The backup stays as it is: Save asks where, and writes a raw image unless told otherwise.
+    page_.forgetFileName();
     return true;
 }
 

@@ -50,8 +50,8 @@ public:
     // Backups, newest first: [{"name", "time", "chip", "size"}].
     std::string backupsJson() const;
     std::optional<ChipImage> backupBytes(const std::string& name) const;
-    // Restore backup: the chosen backup becomes the page's model, as an opened raw image
-    // nobody has saved; false after telling the user why not.
+    // Restore backup: the chosen backup becomes the page's model, as a raw image without a
+    // file (nobody has saved it); false after telling the user why not.
     bool restoreBackup(const std::string& name);
 
     AdapterLink& link() { return link_; }
