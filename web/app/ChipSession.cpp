@@ -202,7 +202,7 @@ bool ChipSession::restoreBackup(const std::string& name) {
     if (page_.openRawImage(std::string(bytes->begin(), bytes->end()), name) != FileOutcome::Done)
         return false;
     page_.setModified(false);
-    // The backup stays as it is: Save asks where, and writes a raw image unless told otherwise.
+    // The backup stays as it is: the model has no file, and Save asks for a name.
     page_.forgetFileName();
     return true;
 }
