@@ -5,6 +5,7 @@
 #include "Layouts.h"
 #include "LinkMessages.h"
 #include "PageView.h"
+#include "StatusTexts.h"
 #include "WindowMessages.h"
 #include "tables/PageKeys.h"
 
@@ -15,12 +16,6 @@
 namespace okran::web {
 
 namespace {
-
-std::string formatted(std::string text, const std::string& argument) {
-    const std::size_t at = text.find("{}");
-    if (at != std::string::npos) text.replace(at, 2, argument);
-    return text;
-}
 
 int statusOf(TransferStatus status) {
     return static_cast<int>(status);
@@ -40,8 +35,8 @@ ChipSession::ChipSession(PageSession& page, const std::string& imageFolder)
     link_.SetKeyHandler([this](const KeyPacket& packet) { page_.placeKey(packet.bytes); });
 }
 
-void ChipSession::status(const char* russian, const char* english) {
-    page_.updates().status(russian, english);
+void ChipSession::status(const std::function<std::string(int)>& words) {
+    page_.updates().status(words(0), words(1));
 }
 
 bool ChipSession::adapterFree() {
@@ -55,7 +50,7 @@ int ChipSession::read(ChipKind kind) {
     const ReadResult read = transfers_.read(kind); // ends a running reader mode first
     if (!link_.ReaderModeRunning()) page_.setReader(0);
     if (!read.succeeded()) {
-        if (read.status == TransferStatus::Failed) status("Чтение не удалось", "Reading failed");
+        if (read.status == TransferStatus::Failed) status(statusWords::readFailed);
         return statusOf(read.status);
     }
     LoadContext context;
@@ -80,11 +75,10 @@ int ChipSession::read(ChipKind kind) {
     // An EEPROM read is unsaved data, also after its edits are undone; an iButton read counts
     // as saved.
     if (kind == ChipKind::C24C16 || kind == ChipKind::C24C64) page_.dataModifiedElsewhere();
-    const std::string bytes = std::to_string(read.image.size());
-    const std::string keys = std::to_string(shownKeys(page_));
-    const std::string chip = chipKindInfo(kind).caption;
-    page_.updates().status("Прочитано " + chip + ": " + bytes + " байт, ключей: " + keys,
-                           "Read " + chip + ": " + bytes + " bytes, " + keys + " keys");
+    const int keys = shownKeys(page_);
+    status([&](int languageFlag) {
+        return statusWords::read(languageFlag, kind, read.image.size(), keys);
+    });
     return statusOf(TransferStatus::Succeeded);
 }
 
@@ -122,17 +116,11 @@ int ChipSession::writeImage(ChipKind kind, const std::optional<ChipImage>& image
     const TransferStatus result = transfers_.write(kind, image);
     if (!link_.ReaderModeRunning()) page_.setReader(0);
     if (result == TransferStatus::Succeeded) {
-        std::string russian = verify ? "Записано и проверено" : "Записано";
-        std::string english = verify ? "Written and verified" : "Written";
         const auto entries = backup ? backups_.list() : std::vector<BackupEntry>{};
-        if (!entries.empty()) {
-            const std::string name = entries.front().path.filename().string();
-            russian += ". " + formatted("Резервная копия: {}", name);
-            english += ". " + formatted("Backup kept: {}", name);
-        }
-        page_.updates().status(russian, english);
+        const std::string kept = entries.empty() ? "" : entries.front().path.filename().string();
+        status([&](int languageFlag) { return statusWords::written(languageFlag, verify, kept); });
     } else if (result == TransferStatus::Failed) {
-        status("Запись не удалась", "Writing failed");
+        status(statusWords::writeFailed);
     }
     return statusOf(result);
 }
@@ -143,9 +131,9 @@ int ChipSession::copy(ChipKind kind) {
     const TransferStatus result = transfers_.copy(kind);
     if (!link_.ReaderModeRunning()) page_.setReader(0);
     if (result == TransferStatus::Succeeded)
-        status("Скопировано", "Copied");
+        status(statusWords::copied);
     else if (result == TransferStatus::Failed)
-        status("Копирование не удалось", "Copying failed");
+        status(statusWords::copyFailed);
     return statusOf(result);
 }
 
@@ -214,6 +202,8 @@ bool ChipSession::restoreBackup(const std::string& name) {
     if (page_.openRawImage(std::string(bytes->begin(), bytes->end()), name) != FileOutcome::Done)
         return false;
     page_.setModified(false);
+    // The backup stays as it is: the model has no file, and Save asks for a name.
+    page_.forgetFileName();
     return true;
 }
 

@@ -13,6 +13,7 @@
 #include "PageSession.h"
 #include "PageTransferUi.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -49,8 +50,8 @@ public:
     // Backups, newest first: [{"name", "time", "chip", "size"}].
     std::string backupsJson() const;
     std::optional<ChipImage> backupBytes(const std::string& name) const;
-    // Restore backup: the chosen backup becomes the page's model, as an opened raw image
-    // nobody has saved; false after telling the user why not.
+    // Restore backup: the chosen backup becomes the page's model, as a raw image without a
+    // file (nobody has saved it); false after telling the user why not.
     bool restoreBackup(const std::string& name);
 
     AdapterLink& link() { return link_; }
@@ -59,7 +60,8 @@ private:
     bool adapterFree();
     bool acceptKeysLeftOff(ChipKind kind);
     int writeImage(ChipKind kind, const std::optional<ChipImage>& image);
-    void status(const char* russian, const char* english);
+    // The message area in both languages, from a text of the status bar's table.
+    void status(const std::function<std::string(int languageFlag)>& words);
 
     PageSession& page_;
     PageTransferUi ui_;

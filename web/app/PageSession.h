@@ -60,6 +60,9 @@ public:
     // The file the page shows: its name, "" for none.
     const std::string& fileName() const { return fileName_; }
     bool hasFileName() const { return !fileName_.empty(); }
+    // The model is not the file it was opened from (a restored backup, which stays as it is):
+    // no file, so Save asks for a name.
+    void forgetFileName() { fileName_.clear(); }
     FileFormat fileFormat() const { return fileFormat_; }
     std::optional<ChipKind> imageChip() const { return imageChip_; }
 

@@ -8,7 +8,7 @@ import { test } from 'node:test';
 
 import { expectNoProblems, fixtures, okranOk, session, skipUnlessReady } from './harness.mjs';
 import {
-  answer, chooseLanguage, chooseType, download, expectedPage, menu, messageBox, shownPage,
+  answer, chooseLanguage, chooseType, download, expectedPage, menu, messageBox, shownPage, statusText,
 } from './pageActions.mjs';
 
 skipUnlessReady();
@@ -192,7 +192,8 @@ test('an edited key, code and option are written to the chip exactly', async (t)
 });
 
 test('a write whose read-back differs names the address and keeps the backup, which restores', async (t) => {
-  const s = await session(t, { chip: null });
+  // Save asks for a name in the page's own box, not the system's file picker.
+  const s = await session(t, { chip: null, query: { pickers: '0' } });
   await chipReady(s.page);
   const image = await pageFromChip(s);
   await s.page.click('fieldset input[type=checkbox]:not([disabled])');
@@ -220,6 +221,13 @@ test('a write whose read-back differs names the address and keeps the backup, wh
   assert.deepEqual(restore.messages, ['window.save-changes']);
   assert.equal(restore.status, 1); // restored
   assert.deepEqual(await shownPage(s.page), await decodedPage(s, 0, '24c16', s.file('other.bin')));
+  // The backup stays as it is: the restored model has no file, and Save asks for a name.
+  assert.equal(await statusText(s.page), `Opened ${backups[0].name}`);
+  assert.equal(await s.page.$eval('#StatusFile', (field) => field.textContent), 'no file');
+  assert.equal(await s.page.title(), 'Program OKRAN_KX21');
+  await menu(s.page, 'MFile_Save');
+  await s.page.waitForSelector('#SaveAsBox[open]');
+  await s.page.click('#SaveAsCancel');
   expectNoProblems(s.page);
 });
 
