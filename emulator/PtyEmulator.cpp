@@ -1,11 +1,11 @@
 #include "PtyEmulator.h"
 
+#include "ReplySchedule.h"
+
 #include <cerrno>
 #include <condition_variable>
 #include <cstring>
-#include <deque>
 #include <fcntl.h>
-#include <functional>
 #include <mutex>
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -44,20 +44,17 @@ struct PtyEmulator::State {
     std::thread thread;
     bool stopping = false;
 
-    struct Pending {
-        Clock::time_point at;
-        std::vector<std::uint8_t> bytes;
-    };
-    std::deque<Pending> queue; // in sending order, times never decreasing
+    ReplySchedule queue;
+    DirectLine direct;              // set while a client is served without the pty
+    std::uint64_t directClient = 0; // which one: a client cut off by an unplug detaches late
+    std::uint64_t lastDirectClient = 0;
 
     // ---- called with the mutex held ----
     void schedule(std::vector<Output> outputs, Clock::time_point base) {
-        Clock::time_point at = base;
-        for (Output& out : outputs) {
-            at += out.delay;
-            if (!queue.empty() && queue.back().at > at) at = queue.back().at;
-            queue.push_back(Pending{at, std::move(out.bytes)});
-        }
+        if (direct)
+            direct(std::move(outputs), base);
+        else
+            queue.add(std::move(outputs), base);
     }
     void notify() const {
         const std::uint64_t one = 1;
@@ -98,6 +95,8 @@ struct PtyEmulator::State {
         master = slaveHold = -1;
         slavePath.clear();
         queue.clear();
+        direct = nullptr; // the cable is pulled for the direct client too
+        directClient = 0;
     }
     bool makeLink(std::string* error) {
         if (linkPath.empty() || slavePath.empty()) return true;
@@ -124,7 +123,7 @@ struct PtyEmulator::State {
             std::chrono::nanoseconds wait = std::chrono::milliseconds(200);
             if (!queue.empty())
                 wait = std::max<std::chrono::nanoseconds>(std::chrono::nanoseconds(0),
-                                                          queue.front().at - Clock::now());
+                                                          queue.nextDue() - Clock::now());
             const timespec timeout{static_cast<time_t>(wait.count() / 1000000000),
                                    static_cast<long>(wait.count() % 1000000000)};
             pollfd fds[2] = {{wake, POLLIN, 0}, {master, POLLIN, 0}};
@@ -144,19 +143,16 @@ struct PtyEmulator::State {
     void receive() {
         std::uint8_t buffer[512];
         const ssize_t n = ::read(master, buffer, sizeof buffer);
-        if (n <= 0) return;
+        // The port is claimed by the direct client: what comes on the pty meanwhile is no one's.
+        if (n <= 0 || direct) return;
         const Clock::time_point now = Clock::now();
         schedule(adapter.receive(buffer, static_cast<std::size_t>(n), now), now);
         changed.notify_all();
     }
     void sendDue() {
-        const Clock::time_point now = Clock::now();
-        while (!queue.empty() && queue.front().at <= now) {
-            const std::vector<std::uint8_t>& bytes = queue.front().bytes;
-            // A full line drops what does not fit, as a UART overrun would.
-            if (master >= 0 && !bytes.empty()) (void)!::write(master, bytes.data(), bytes.size());
-            queue.pop_front();
-        }
+        const std::vector<std::uint8_t> bytes = queue.takeDue(Clock::now());
+        // A full line drops what does not fit, as a UART overrun would.
+        if (master >= 0 && !bytes.empty()) (void)!::write(master, bytes.data(), bytes.size());
     }
 };
 
@@ -288,6 +284,30 @@ bool PtyEmulator::replug(std::string* error) {
     }
     state_->notify();
     return true;
+}
+
+std::uint64_t PtyEmulator::attachDirect(DirectLine line) {
+    std::lock_guard lock(state_->mutex);
+    if (state_->direct || !line || state_->master < 0) return 0;
+    state_->queue.clear(); // replies to the pty's last client are not the direct client's
+    state_->direct = std::move(line);
+    state_->directClient = ++state_->lastDirectClient;
+    return state_->directClient;
+}
+
+void PtyEmulator::detachDirect(std::uint64_t client) {
+    std::lock_guard lock(state_->mutex);
+    if (client != state_->directClient) return;
+    state_->direct = nullptr;
+    state_->directClient = 0;
+}
+
+void PtyEmulator::feedDirect(std::uint64_t client, const std::uint8_t* data, std::size_t count) {
+    std::lock_guard lock(state_->mutex);
+    if (client != state_->directClient || !state_->direct) return;
+    const Clock::time_point now = Clock::now();
+    state_->schedule(state_->adapter.receive(data, count, now), now);
+    state_->changed.notify_all();
 }
 
 bool PtyEmulator::plugged() const {

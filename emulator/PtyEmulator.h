@@ -16,6 +16,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -62,6 +63,19 @@ public:
     void unplug();
     bool replug(std::string* error = nullptr);
     bool plugged() const;
+
+    // A client served without the pty (kx21-emu's web page): its bytes go to the adapter at
+    // once, and every output (replies, key packets, raw bytes) is handed to the line with the
+    // time it counts from, instead of going to the pty. The line is called with the
+    // emulator's lock held, from the feeding thread or a commanding one: it only queues.
+    // One client at a time, only while plugged; the pty serves no one meanwhile. attachDirect
+    // names the client (0: refused); unplugging cuts it off (its bytes are ignored, its line
+    // no longer called) and shows on the pty as for any program that holds it open.
+    using DirectLine = std::function<void(std::vector<Output> outputs,
+                                          std::chrono::steady_clock::time_point base)>;
+    std::uint64_t attachDirect(DirectLine line);
+    void detachDirect(std::uint64_t client);
+    void feedDirect(std::uint64_t client, const std::uint8_t* data, std::size_t count);
 
     std::optional<KeyReader> readerMode() const;
     // The latest packets (a bounded log, see kPacketLogLimit) and the count of all of them.

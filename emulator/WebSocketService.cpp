@@ -1,6 +1,7 @@
 #include "WebSocketService.h"
 
 #include "PtyEmulator.h"
+#include "ReplySchedule.h"
 
 #include <QCoreApplication>
 #include <QHostAddress>
@@ -10,14 +11,15 @@
 #include <QWebSocket>
 #include <QWebSocketServer>
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <charconv>
 #include <fcntl.h>
 #include <future>
 #include <mutex>
-#include <poll.h>
 #include <sys/file.h>
+#include <sys/timerfd.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -25,8 +27,6 @@ namespace okran::emu {
 namespace {
 
 using CloseCode = QWebSocketProtocol::CloseCode;
-
-constexpr int kWriteStallLimitMs = 1000;
 
 bool isLoopback(const std::string& host) {
     in_addr v4{};
@@ -57,25 +57,43 @@ QCoreApplication& application() {
     return app ? *app : *QCoreApplication::instance();
 }
 
-// One page at a time on the emulator's port, used as a program on the PC uses it: opened with
-// an exclusive lock, stale input dropped, closed when the page goes.
+// One page at a time, served the emulated adapter directly: its bytes go to the adapter on
+// this thread, and the replies come back from a timer here at the time the line would deliver
+// them, so no hop through the pseudo-terminal and the emulator's own thread delays a block.
+// The page still claims the emulator's port as a program on the PC does (an exclusive lock),
+// so the two never share the adapter, and the port's hang-up tells that the cable was pulled.
 class PortBridge {
 public:
-    PortBridge(PtyEmulator& emulator, QWebSocketServer& server) : emulator_(emulator) {
+    PortBridge(PtyEmulator& emulator, QWebSocketServer& server)
+        : emulator_(emulator),
+          timer_(::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC)) {
         QObject::connect(&server, &QWebSocketServer::newConnection, &server, [this, &server] {
             while (QWebSocket* socket = server.nextPendingConnection()) {
                 socket->setParent(&server); // none outlives the service
                 accept(socket);
             }
         });
+        if (timer_ >= 0) {
+            timerNotifier_ = std::make_unique<QSocketNotifier>(timer_, QSocketNotifier::Read);
+            QObject::connect(timerNotifier_.get(), &QSocketNotifier::activated,
+                             timerNotifier_.get(), [this] {
+                                 std::uint64_t expirations;
+                                 (void)!::read(timer_, &expirations, sizeof expirations);
+                                 sendDue();
+                             });
+        }
     }
     ~PortBridge() {
         if (client_) endSession(CloseCode::CloseCodeGoingAway, "kx21-emu is ending");
+        timerNotifier_.reset();
+        if (timer_ >= 0) ::close(timer_);
     }
     PortBridge(const PortBridge&) = delete;
     PortBridge& operator=(const PortBridge&) = delete;
 
 private:
+    using Clock = ReplySchedule::Clock;
+
     void accept(QWebSocket* socket) {
         QObject::connect(socket, &QWebSocket::disconnected, socket, &QObject::deleteLater);
         if (!isLocalPageOrigin(socket->origin())) {
@@ -91,7 +109,7 @@ private:
             return;
         }
         const std::string path = emulator_.portPath();
-        if (path.empty()) {
+        if (path.empty() || timer_ < 0) {
             socket->close(CloseCode::CloseCodeGoingAway, "the emulated adapter is unplugged");
             return;
         }
@@ -103,11 +121,23 @@ private:
             return;
         }
         ::tcflush(fd, TCIOFLUSH); // bytes the adapter sent before this page came are not its
+        const std::uint64_t id =
+            emulator_.attachDirect([this](std::vector<Output> outputs, Clock::time_point base) {
+                std::lock_guard lock(lineMutex_);
+                line_.add(std::move(outputs), base);
+                armTimer();
+            });
+        if (id == 0) { // unplugged since the path was taken
+            ::close(fd);
+            socket->close(CloseCode::CloseCodeGoingAway, "the emulated adapter is unplugged");
+            return;
+        }
         client_ = socket;
+        clientId_ = id;
         fd_ = fd;
-        notifier_ = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
-        QObject::connect(notifier_.get(), &QSocketNotifier::activated, notifier_.get(),
-                         [this] { toPage(); });
+        portNotifier_ = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+        QObject::connect(portNotifier_.get(), &QSocketNotifier::activated, portNotifier_.get(),
+                         [this] { watchPort(); });
         QObject::connect(socket, &QWebSocket::binaryMessageReceived, socket,
                          [this](const QByteArray& bytes) { fromPage(bytes); });
         QObject::connect(socket, &QWebSocket::textMessageReceived, socket, [this] {
@@ -122,34 +152,47 @@ private:
         });
     }
 
-    void toPage() {
-        char buffer[4096];
-        const ssize_t n = ::read(fd_, buffer, sizeof buffer);
-        if (n > 0) {
-            client_->sendBinaryMessage(QByteArray(buffer, static_cast<qsizetype>(n)));
-            client_->flush();
-        } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
-            endSession(CloseCode::CloseCodeGoingAway, "the emulated adapter was unplugged");
-        }
+    void fromPage(const QByteArray& bytes) {
+        emulator_.feedDirect(clientId_, reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                             static_cast<std::size_t>(bytes.size()));
+        sendDue(); // a reply due at once (no line-rate timing) goes without a timer's turn
     }
 
-    void fromPage(const QByteArray& bytes) {
-        std::size_t done = 0;
-        const auto count = static_cast<std::size_t>(bytes.size());
-        while (done < count) {
-            const ssize_t n = ::write(fd_, bytes.constData() + done, count - done);
-            if (n > 0) {
-                done += static_cast<std::size_t>(n);
-                continue;
-            }
-            if (n < 0 && errno == EINTR) continue;
-            pollfd p{fd_, POLLOUT, 0};
-            if (n < 0 && errno == EAGAIN && ::poll(&p, 1, kWriteStallLimitMs) > 0 &&
-                (p.revents & POLLOUT))
-                continue;
-            endSession(CloseCode::CloseCodeGoingAway, "the emulated adapter was unplugged");
-            return;
+    // Sends the replies whose time has come and sets the timer for the next one.
+    void sendDue() {
+        std::vector<std::uint8_t> bytes;
+        {
+            std::lock_guard lock(lineMutex_);
+            bytes = line_.takeDue(Clock::now());
+            armTimer();
         }
+        if (!client_ || bytes.empty()) return;
+        client_->sendBinaryMessage(QByteArray(reinterpret_cast<const char*>(bytes.data()),
+                                              static_cast<qsizetype>(bytes.size())));
+        client_->flush();
+    }
+
+    // With lineMutex_ held: the timer fires when the first waiting reply is due (at once when
+    // it is due already), and not at all while none waits.
+    void armTimer() {
+        itimerspec when{};
+        if (!line_.empty()) {
+            const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                line_.nextDue().time_since_epoch())
+                                .count();
+            // steady_clock counts CLOCK_MONOTONIC; zero would disarm the timer.
+            when.it_value = {static_cast<time_t>(ns / 1000000000),
+                             std::max(1L, static_cast<long>(ns % 1000000000))};
+        }
+        ::timerfd_settime(timer_, TFD_TIMER_ABSTIME, &when, nullptr);
+    }
+
+    // Nothing comes on the port while the page holds it; its hang-up is the cable pulled.
+    void watchPort() {
+        char buffer[256];
+        const ssize_t n = ::read(fd_, buffer, sizeof buffer);
+        if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR))
+            endSession(CloseCode::CloseCodeGoingAway, "the emulated adapter was unplugged");
     }
 
     void endSession(CloseCode code, const QString& reason) {
@@ -160,15 +203,27 @@ private:
     }
 
     void releasePort() {
-        notifier_.reset();
+        emulator_.detachDirect(clientId_);
+        clientId_ = 0;
+        {
+            std::lock_guard lock(lineMutex_);
+            line_.clear();
+            armTimer();
+        }
+        portNotifier_.reset();
         if (fd_ >= 0) ::close(fd_);
         fd_ = -1;
     }
 
     PtyEmulator& emulator_;
     QWebSocket* client_ = nullptr;
+    std::uint64_t clientId_ = 0;
     int fd_ = -1;
-    std::unique_ptr<QSocketNotifier> notifier_;
+    std::unique_ptr<QSocketNotifier> portNotifier_;
+    const int timer_; // timerfd: the next reply's due time
+    std::unique_ptr<QSocketNotifier> timerNotifier_;
+    std::mutex lineMutex_; // the emulator hands outputs over from commanding threads too
+    ReplySchedule line_;
 };
 
 } // namespace

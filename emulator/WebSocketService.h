@@ -7,8 +7,9 @@
 // origin: the emulator is for this computer, never for the network.
 //
 // Everything WebSocket runs on a thread of its own, so kx21-emu's own loop (commands,
-// signals) stays as it is. Unplugging the emulator closes the page's connection; after a
-// replug the page connects again.
+// signals) stays as it is. The page is served the emulated adapter directly on that thread
+// (same protocol, timing, faults and commands as on the pty, which the page holds meanwhile).
+// Unplugging the emulator closes the page's connection; after a replug the page connects again.
 
 #include <cstdint>
 #include <memory>

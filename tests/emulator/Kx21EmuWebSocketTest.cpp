@@ -189,6 +189,37 @@ TEST_F(Kx21EmuWebSocket, CommandsSteerTheAdapterThePageUses) {
     EXPECT_EQ(again.socket().closeCode(), QWebSocketProtocol::CloseCodeDatatypeNotSupported);
 }
 
+TEST_F(Kx21EmuWebSocket, KeysRawBytesAndSplitRepliesReachThePage) {
+    const Bytes chip = countingChip(5);
+    Program program({"--chip", "24c16=" + chipFile("chip.bin", chip), "--line-rate", "--websocket",
+                     "127.0.0.1:0"});
+    Page page(websocketUrl(program));
+    ASSERT_TRUE(page.connected());
+
+    // The reader's mode runs; a key touched now comes to the page as the reader sends it.
+    EXPECT_EQ(page.exchange({9}, 0), Bytes{});
+    bool listening = false;
+    for (int i = 0; i < 100 && !listening; ++i) {
+        program.say("status\n");
+        listening = program.line().find("reader=tm") != std::string::npos;
+        if (!listening) QTest::qWait(20);
+    }
+    ASSERT_TRUE(listening);
+    program.say("key tm 10 20 30\n");
+    EXPECT_EQ(program.line().rfind("ok", 0), 0u);
+    EXPECT_EQ(page.exchange({}, 4), (Bytes{0x10, 0x20, 0x30, 0x60}));
+    program.say("raw 41 42 gap 5\n");
+    EXPECT_EQ(program.line().rfind("ok", 0), 0u);
+    EXPECT_EQ(page.exchange({}, 2), (Bytes{0x41, 0x42}));
+
+    // A reply split with a pause still comes whole and in order, then the next one.
+    program.say("fault split 0 100 40\n");
+    EXPECT_EQ(program.line().rfind("ok", 0), 0u);
+    ASSERT_EQ(page.exchange({kCheck}, 1), Bytes{0x80});
+    EXPECT_EQ(page.exchange({kRead24C16}, 129), blockReply(chip, 0));
+    EXPECT_EQ(page.exchange({kRead24C16}, 129), blockReply(chip, 1));
+}
+
 TEST_F(Kx21EmuWebSocket, LineRateSlowsThePageAsItSlowsThePort) {
     // Sixteen block replies of 129 bytes at 256000 baud with 11 bits a byte take 89 ms on the
     // line alone.

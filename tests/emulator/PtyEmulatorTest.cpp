@@ -142,6 +142,59 @@ TEST(PtyEmulator, UnplugHangsUpAndReplugGivesAFreshPort) {
     EXPECT_FALSE(fs::is_symlink(linkPath));
 }
 
+// What the emulator hands a direct client's line, flattened to bytes in order.
+struct DirectClient {
+    Bytes received;
+    PtyEmulator::DirectLine line() {
+        return [this](std::vector<Output> outputs, std::chrono::steady_clock::time_point) {
+            for (const Output& out : outputs)
+                received.insert(received.end(), out.bytes.begin(), out.bytes.end());
+        };
+    }
+};
+
+TEST(PtyEmulator, DirectClientHasTheAdapterToItself) {
+    PtyEmulator emulator(blankChip(ChipKind::C24C16));
+    ASSERT_TRUE(emulator.start());
+    DirectClient page;
+    const std::uint64_t id = emulator.attachDirect(page.line());
+    ASSERT_NE(id, 0u);
+    DirectClient second;
+    EXPECT_EQ(emulator.attachDirect(second.line()), 0u); // one client at a time
+
+    const std::uint8_t check = 11;
+    emulator.feedDirect(id, &check, 1);
+    EXPECT_EQ(page.received, Bytes{0x80});
+    // Keys and raw bytes from the commands go down the same line, not to the pty.
+    const std::uint8_t startTm = 9;
+    emulator.feedDirect(id, &startTm, 1);
+    emulator.presentKey(KeyReader::TouchMemory, {0x10, 0x20, 0x30});
+    emulator.sendRaw({7});
+    EXPECT_EQ(page.received, (Bytes{0x80, 0x10, 0x20, 0x30, 0x60, 7}));
+    Line pty(emulator.portPath());
+    pty.send({11}); // the port is the page's meanwhile: nothing answers here
+    EXPECT_TRUE(pty.receive(1, milliseconds(200)).empty());
+    EXPECT_EQ(page.received.size(), 6u);
+
+    // A pulled cable cuts the client off; one that comes after the replug is not cut off in
+    // turn when the first one lets go late.
+    emulator.unplug();
+    emulator.feedDirect(id, &check, 1);
+    EXPECT_EQ(page.received.size(), 6u);
+    ASSERT_TRUE(emulator.replug());
+    const std::uint64_t again = emulator.attachDirect(second.line());
+    ASSERT_NE(again, 0u);
+    emulator.detachDirect(id);
+    emulator.feedDirect(again, &check, 1);
+    EXPECT_EQ(second.received, Bytes{0x80});
+
+    // Once it has gone, the pty serves programs again.
+    emulator.detachDirect(again);
+    Line line(emulator.portPath());
+    line.send({11});
+    EXPECT_EQ(line.receive(1), Bytes{0x80});
+}
+
 std::size_t openDescriptors() {
     return static_cast<std::size_t>(
         std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator()));

@@ -204,14 +204,23 @@
     let progressStarted = 0;
     chip.lastBlocksMs = null;
 
+    // The bar is redrawn at most every 50 ms, and always at its start and its end: a redraw for
+    // every block makes the browser render a frame during each reply's wait, and the reply
+    // then waits for the frame (about 2 ms a block of a 24C64 read).
+    const kGaugeRedrawMs = 50;
+    let gaugeDrawnAt = 0;
+
     chip.progress = (value, maximum) => {
         const gauge = $('CGauge1');
+        const now = performance.now();
         if (value < 0) {
-            chip.lastBlocksMs = performance.now() - progressStarted;
+            chip.lastBlocksMs = now - progressStarted;
             gauge.hidden = true;
             return;
         }
-        if (value === 0) progressStarted = performance.now();
+        if (value === 0) progressStarted = now;
+        if (value > 0 && value < maximum && now - gaugeDrawnAt < kGaugeRedrawMs) return;
+        gaugeDrawnAt = now;
         gauge.max = maximum;
         gauge.value = value;
         gauge.hidden = false;
