@@ -7,12 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <cctype>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <ifaddrs.h>
 #include <netinet/in.h>
-#include <regex>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -25,10 +26,18 @@ struct Response {
     int status = 0;
     std::string head;
     std::string body;
+    // The value of header `name` (any case), empty when the head has none.
     std::string header(const std::string& name) const {
-        const std::regex line("\r\n" + name + ": ([^\r]*)\r\n", std::regex::icase);
-        std::smatch match;
-        return std::regex_search(head, match, line) ? match[1].str() : std::string();
+        const auto lower = [](std::string text) {
+            for (char& c : text)
+                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            return text;
+        };
+        const std::string lowered = lower(head);
+        const std::size_t at = lowered.find("\r\n" + lower(name) + ": ");
+        if (at == std::string::npos) return {};
+        const std::size_t from = at + name.size() + 4;
+        return head.substr(from, head.find("\r\n", from) - from);
     }
 };
 
@@ -94,10 +103,12 @@ protected:
             std::vector<std::string>{"web", "--port", "0", "--dir", site.string()},
             dir.path().string());
         ASSERT_TRUE(server->waitForOutput("/ (this computer only)")) << server->errorsSoFar();
-        std::smatch match;
         const std::string out = server->outputSoFar();
-        ASSERT_TRUE(std::regex_search(out, match, std::regex("http://127\\.0\\.0\\.1:(\\d+)/")));
-        port = std::stoi(match[1]);
+        const std::string prefix = "http://127.0.0.1:";
+        const std::size_t at = out.find(prefix);
+        ASSERT_NE(at, std::string::npos) << out;
+        port = std::atoi(out.c_str() + at + prefix.size());
+        ASSERT_GT(port, 0) << out;
     }
 
     static inline const std::pair<const char*, const char*> kSiteFiles[] = {
