@@ -147,7 +147,8 @@ TEST_F(Kx21EmuWebSocket, ServesTheAdapterToOnePageAtATime) {
 
     program.say("quit\n");
     EXPECT_TRUE(page.closed());
-    EXPECT_EQ(program.wait(), 0);
+    const int status = program.wait();
+    EXPECT_EQ(status, 0) << program.errors();
 }
 
 TEST_F(Kx21EmuWebSocket, CommandsSteerTheAdapterThePageUses) {
