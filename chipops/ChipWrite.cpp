@@ -3,6 +3,7 @@
 #include "TransferPlans.h"
 
 #include "FileIo.h"
+#include "PathText.h"
 
 #include <optional>
 #include <stdexcept>
@@ -22,7 +23,7 @@ TransferStatus ChipTransfers::write(ChipKind kind, const std::optional<ChipImage
 
     // The user's own file under the image file's name is neither replaced nor removed.
     const bool sourceIsImageFile =
-        !source.empty() && sameFile(source.string(), folder_.pathOf(plan->file).string());
+        !source.empty() && sameFile(textOfPath(source), textOfPath(folder_.pathOf(plan->file)));
     const auto removeImageFile = [&] {
         if (!sourceIsImageFile) folder_.remove(plan->file);
     };

@@ -1,12 +1,10 @@
 #include "ImageFiles.h"
 
 #include "FileIo.h"
+#include "PathText.h"
 
-#include <fcntl.h>
 #include <map>
 #include <mutex>
-#include <sys/file.h>
-#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -46,42 +44,29 @@ void ImageFolder::remove(ImageFileId id) const {
 
 FolderClaim ImageFolder::claim(bool* busy) const {
     if (busy) *busy = false;
-    const std::filesystem::path folder = folder_.empty() ? std::filesystem::path(".") : folder_;
-    struct stat st {};
-    if (::stat(folder.c_str(), &st) != 0) return {};
-    const std::pair<dev_t, ino_t> key{st.st_dev, st.st_ino};
+    const std::string folder = folder_.empty() ? std::string(".") : textOfPath(folder_);
+    const std::optional<FileIdentity> key = fileIdentity(folder);
+    if (!key) return {};
 
     // One lock a folder for the whole process; the claims hold it through shared pointers.
     static std::mutex mutex;
-    static std::map<std::pair<dev_t, ino_t>, std::weak_ptr<const void>> held;
+    static std::map<FileIdentity, std::weak_ptr<const void>> held;
     std::lock_guard guard(mutex);
     FolderClaim claim;
-    if ((claim.lock_ = held[key].lock())) return claim;
-
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return {};
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        if (busy) *busy = errno == EWOULDBLOCK;
-        ::close(fd);
-        return {};
-    }
-    claim.lock_ = std::shared_ptr<const void>(new int(fd), [](const void* p) {
-        const int* owned = static_cast<const int*>(p);
-        ::close(*owned); // drops the lock
-        delete owned;
-    });
-    held[key] = claim.lock_;
+    if ((claim.lock_ = held[*key].lock())) return claim;
+    if (!(claim.lock_ = lockFolder(folder, busy))) return {};
+    held[*key] = claim.lock_;
     return claim;
 }
 
 std::optional<ChipImage> ImageFolder::load(ImageFileId id, std::size_t maxBytes) const {
-    FileRead file = readFileStart(pathOf(id).string(), maxBytes, FileKinds::Regular);
+    FileRead file = readFileStart(textOfPath(pathOf(id)), maxBytes, FileKinds::Regular);
     if (!file.ok) return std::nullopt;
     return std::move(file.bytes);
 }
 
 bool ImageFolder::store(ImageFileId id, const ChipImage& image) const {
-    const int fd = createFileExclusive(pathOf(id).string());
+    const int fd = createFileExclusive(textOfPath(pathOf(id)));
     bool stored = fd >= 0 && writeAllTo(fd, image.data(), image.size());
     if (fd >= 0 && ::close(fd) != 0) stored = false;
     if (!stored && fd >= 0) remove(id);
@@ -91,7 +76,7 @@ bool ImageFolder::store(ImageFileId id, const ChipImage& image) const {
 bool ImageFileSink::create(const std::filesystem::path& path) {
     close();
     failed_ = false;
-    fd_ = createFileExclusive(path.string());
+    fd_ = createFileExclusive(textOfPath(path));
     return fd_ >= 0;
 }
 

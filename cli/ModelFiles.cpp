@@ -3,6 +3,7 @@
 #include "Command.h"
 #include "FileIo.h"
 #include "ImageDecoding.h"
+#include "PathText.h"
 
 #include <cctype>
 #include <filesystem>
@@ -51,7 +52,7 @@ void writeImageFile(const std::string& path, const ChipImage& image) {
 ChipKind rawImageChipOfFile(const std::string& path, ControllerType type) {
     const ChipKind chip = rawImageChip(type);
     std::error_code error;
-    const auto size = std::filesystem::file_size(path, error);
+    const auto size = std::filesystem::file_size(pathFromText(path), error);
     if (error || size <= chipKindInfo(chip).size) return chip;
     return rawImageChipOfSize(type, rawImageMaxSize(type)).value_or(chip);
 }
