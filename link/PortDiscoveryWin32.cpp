@@ -7,8 +7,8 @@
 
 #include <windows.h>
 // After windows.h, which they build on; initguid.h makes this file define the class's GUID.
-#include <initguid.h>
 #include <devguid.h>
+#include <initguid.h>
 #include <setupapi.h>
 
 #include <algorithm>

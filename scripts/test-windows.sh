@@ -199,6 +199,28 @@ grep -q . "$work/a.err" || fail "dropped block: nothing said"
 ctl clear >/dev/null
 adapter "read after the fault" 0 read --chip 24c16 "снова.bin"
 cmp -s "$work/new.bin" "$work/снова.bin" || fail "read after the fault: wrong image"
+# Ctrl-C during a write: wine turns SIGINT into the console's CTRL_C_EVENT. The 24C64 at the
+# line's own pace takes over a second; the signal goes once the emulator has seen the write's
+# first blocks, and the write must end as an interrupted one, whatever its timing.
+ctl insert 24c64 >/dev/null
+ctl linerate on >/dev/null
+head -c 8192 /dev/urandom >"$work/big.bin"
+packets_before=$(ctl status | sed -n 's/.*packets=\([0-9]*\).*/\1/p')
+(cd "$work" && exec timeout -k 5 120 "$wine" "$exe" write --chip 24c64 --no-backup big.bin \
+    >"$work/i.out" 2>"$work/i.err") &
+write_pid=$!
+for _ in $(seq 400); do
+    packets=$(ctl status | sed -n 's/.*packets=\([0-9]*\).*/\1/p')
+    [ "${packets:-0}" -ge $((packets_before + 6)) ] && break
+    sleep 0.05
+done
+kill -INT "$write_pid" 2>/dev/null || true
+rc=0
+wait "$write_pid" || rc=$?
+[ "$rc" = 130 ] && grep -q "okran: interrupted" "$work/i.err" ||
+    fail "Ctrl-C during a write: exit $rc, $(tail -n 3 "$work/i.err")"
+ctl linerate off >/dev/null
+ctl insert 24c16 >/dev/null
 OKRAN_KX21_PORT=COM9 adapter "missing port" 1 read --chip 24c16 "x.bin"
 grep -q "This port is busy or absent (port COM9)." "$work/a.err" || fail "missing port: $(cat "$work/a.err")"
 ctl quit >/dev/null 2>&1 || true

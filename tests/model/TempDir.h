@@ -31,7 +31,10 @@ public:
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
 
-    std::string file(const std::string& name) const { return (path_ / name).string(); }
+    // `name` and the result in UTF-8, on Windows too.
+    std::string file(const std::string& name) const {
+        return (path_ / std::filesystem::u8path(name)).u8string();
+    }
     const std::filesystem::path& path() const { return path_; }
     // Names of everything in the folder.
     std::size_t entryCount() const {

@@ -44,19 +44,20 @@ TEST(ChipFilesWindows, WorkingImageKeepsEveryByteAndReplacesAnOldFile) {
 
 TEST(ChipFilesWindows, ClaimIsSharedInTheProcessAndEndsWithItsLastCopy) {
     test::TempDir dir;
-    const ImageFolder folder(dir.path() / "работа");
-    fs::create_directory(dir.path() / "работа");
+    const ImageFolder folder(dir.path() / pathFromText("работа"));
+    fs::create_directory(dir.path() / pathFromText("работа"));
     bool busy = true;
     FolderClaim first = folder.claim(&busy);
     ASSERT_TRUE(first.held());
     EXPECT_FALSE(busy);
     // A second transfer of this program shares it; another program would find the lock file
     // open without sharing (the model's FileIoWindows tests show that refusal).
-    FolderClaim second = ImageFolder(dir.path() / "работа").claim(&busy);
+    FolderClaim second = ImageFolder(dir.path() / pathFromText("работа")).claim(&busy);
     EXPECT_TRUE(second.held());
     first = FolderClaim();
     second = FolderClaim();
-    EXPECT_TRUE(fs::is_empty(dir.path() / "работа")) << "the lock file goes with the claim";
+    EXPECT_TRUE(fs::is_empty(dir.path() / pathFromText("работа")))
+        << "the lock file goes with the claim";
     EXPECT_FALSE(ImageFolder(dir.path() / "missing").claim(&busy).held());
     EXPECT_FALSE(busy);
 }

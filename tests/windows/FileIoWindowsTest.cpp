@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <io.h>
 #include <iterator>
 
 namespace okran {
