@@ -274,7 +274,7 @@ test('a failed write names what the chip holds and its backup, whose button rest
       await menu(s.page, 'N24c163');
       if (c.during) await c.during();
     }, {
-      answers: ['Choice0'],
+      answers: [c.name === 'silence' ? 'Ok' : 'Choice0'],
       // The box finds the adapter mended; its first button writes the backup back.
       beforeAnswer: async (id) => {
         if (id !== 'chip.failure') return;
