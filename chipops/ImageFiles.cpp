@@ -3,10 +3,21 @@
 #include "FileIo.h"
 #include "PathText.h"
 
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
 #include <map>
 #include <mutex>
 #include <system_error>
 #include <unistd.h>
+
+#ifdef _WIN32
+#include "WinText.h"
+
+#include <windows.h>
+#else
+#include <sys/stat.h>
+#endif
 
 namespace okran {
 
@@ -41,6 +52,62 @@ void ImageFolder::remove(ImageFileId id) const {
     std::error_code error;
     std::filesystem::remove(pathOf(id), error);
 }
+
+#ifdef _WIN32
+
+// %LOCALAPPDATA%\okran: the user's own folder on this computer (its access list is the user
+// profile's), made when missing; unusable when the variable is unset or relative, or when a
+// link or a file stands at the name.
+ImageFolder workingFolder() {
+    const auto local = environmentText("LOCALAPPDATA");
+    if (!local || !pathFromText(*local).is_absolute())
+        return ImageFolder::unusable(std::filesystem::path("%LOCALAPPDATA%\\okran"));
+    const std::filesystem::path folder = pathFromText(*local) / "okran";
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    const DWORD attributes = ::GetFileAttributesW(folder.wstring().c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY) ||
+        (attributes & FILE_ATTRIBUTE_REPARSE_POINT))
+        return ImageFolder::unusable(folder);
+    return ImageFolder(folder);
+}
+
+#else
+
+namespace {
+
+// `parent`/okran, made when missing; nullopt unless it is the user's own real folder that
+// nobody else can write to.
+std::optional<std::filesystem::path> ownFolderIn(const char* parent) {
+    if (!parent || parent[0] != '/') return std::nullopt; // relative: it would follow the cwd
+    const std::filesystem::path folder = std::filesystem::path(parent) / "okran";
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(parent), error);
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return std::nullopt;
+    struct stat st {};
+    if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() ||
+        (st.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+        return std::nullopt;
+    return folder;
+}
+
+} // namespace
+
+ImageFolder workingFolder() {
+    if (const auto runtime = ownFolderIn(std::getenv("XDG_RUNTIME_DIR")))
+        return ImageFolder(*runtime);
+    std::string cache;
+    if (const char* value = std::getenv("XDG_CACHE_HOME"); value && value[0] == '/')
+        cache = value;
+    else if (const char* home = std::getenv("HOME"); home && home[0] == '/')
+        cache = std::string(home) + "/.cache";
+    if (const auto folder = ownFolderIn(cache.empty() ? nullptr : cache.c_str()))
+        return ImageFolder(*folder);
+    return ImageFolder::unusable(cache.empty() ? std::filesystem::path("~/.cache/okran")
+                                               : std::filesystem::path(cache) / "okran");
+}
+
+#endif
 
 FolderClaim ImageFolder::claim(bool* busy) const {
     if (busy) *busy = false;
