@@ -114,9 +114,7 @@ void BackupFolder::prune(const fs::path& taken) const {
     std::error_code error;
     for (const BackupEntry& entry : list()) {
         if (entry.path == taken) continue;
-        if (!fs::is_regular_file(fs::symlink_status(entry.path, error)) ||
-            entry.size != chipKindInfo(entry.kind).size)
-            continue;
+        if (!isWholeBackup(entry)) continue;
         if (kept < kBackupsKept)
             ++kept;
         else
@@ -137,6 +135,12 @@ std::vector<BackupEntry> BackupFolder::list() const {
         return a.path.filename() > b.path.filename();
     });
     return entries;
+}
+
+bool isWholeBackup(const BackupEntry& entry) {
+    std::error_code error;
+    return fs::is_regular_file(fs::symlink_status(entry.path, error)) &&
+           entry.size == chipKindInfo(entry.kind).size;
 }
 
 std::string backupTimeText(const BackupEntry& entry) {

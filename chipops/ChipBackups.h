@@ -53,6 +53,10 @@ private:
     std::filesystem::path lastKept_;
 };
 
+// True for a backup this program can have taken: a regular file (not a link) of its chip's
+// size. Anything else that carries a backup's name is no backup to list, restore or prune.
+bool isWholeBackup(const BackupEntry& entry);
+
 // "2026-12-13 10:15:02" in local time.
 std::string backupTimeText(const BackupEntry& entry);
 

@@ -184,9 +184,12 @@ int runBackups(const Arguments& args) {
     parsed.expectPositionals(0);
     const auto folder = defaultBackupFolder();
     if (!folder) throw Failure("no data folder: set HOME or XDG_DATA_HOME");
+    // Only what a write kept: a link or a file of another size that carries a backup's name
+    // would be restored as something it is not.
     for (const BackupEntry& entry : BackupFolder(*folder).list())
-        std::cout << backupTimeText(entry) << "  " << chipKindInfo(entry.kind).caption << "  "
-                  << entry.size << "  " << entry.path.string() << "\n";
+        if (isWholeBackup(entry))
+            std::cout << backupTimeText(entry) << "  " << chipKindInfo(entry.kind).caption << "  "
+                      << entry.size << "  " << entry.path.string() << "\n";
     return kExitSuccess;
 }
 

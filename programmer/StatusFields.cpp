@@ -96,5 +96,9 @@ QString newData(int languageFlag, const QString& typeName) {
     return qtext(statusWords::newData(languageFlag, typeName.toStdString()));
 }
 
+QString openedLonger(int languageFlag, const QString& fileName, std::size_t chipBytes) {
+    return qtext(statusWords::openedLonger(languageFlag, fileName.toStdString(), chipBytes));
+}
+
 } // namespace statusText
 } // namespace okran

@@ -50,6 +50,7 @@ QString copyFailed(int languageFlag);
 QString saved(int languageFlag, const QString& fileName);
 QString opened(int languageFlag, const QString& fileName);
 QString newData(int languageFlag, const QString& typeName);
+QString openedLonger(int languageFlag, const QString& fileName, std::size_t chipBytes);
 } // namespace statusText
 
 } // namespace okran

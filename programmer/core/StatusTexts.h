@@ -29,6 +29,8 @@ std::string copyFailed(int languageFlag);
 std::string saved(int languageFlag, const std::string& fileName);
 std::string opened(int languageFlag, const std::string& fileName);
 std::string newData(int languageFlag, const std::string& typeName);
+// A raw image longer than its chip: opened, the bytes past the chip's `chipBytes` ignored.
+std::string openedLonger(int languageFlag, const std::string& fileName, std::size_t chipBytes);
 
 // The fields: "" where a field shows nothing.
 std::string origin(int languageFlag, DataOrigin origin, std::optional<ChipKind> chip);

@@ -1,5 +1,6 @@
 #include "ChipSession.h"
 
+#include "CommandStates.h"
 #include "ImageDecoding.h"
 #include "Json.h"
 #include "Layouts.h"
@@ -64,7 +65,9 @@ int ChipSession::read(ChipKind kind) {
     };
     switch (decodeChipImage(page_.selectedType(), kind, read.image, page_.model(), context)) {
     case ImageDecodeStatus::Aborted:
-        // The image file stays, as the window leaves it; nothing of this chip is shown.
+        // The image file stays, as the window leaves it; nothing of this chip is shown, and
+        // nothing may be written or saved, as in the window.
+        page_.applyCommands(declinedLoadCommands());
         return statusOf(TransferStatus::Failed);
     case ImageDecodeStatus::NoLayout:
         transfers_.folder().remove(read.file);
@@ -241,7 +244,8 @@ bool ChipSession::restoreBackup(const std::string& name) {
     }
     const auto bytes = backupBytes(name);
     if (!bytes) return false;
-    if (page_.openRawImage(std::string(bytes->begin(), bytes->end()), name) != FileOutcome::Done)
+    if (page_.openRawImage(std::string(bytes->begin(), bytes->end()), name, bytes->size()) !=
+        FileOutcome::Done)
         return false;
     page_.setModified(false);
     // The backup stays as it is: the model has no file, and Save asks for a name.

@@ -93,7 +93,7 @@ test('every chip kind is read into the page as okran decodes it', async (t) => {
   expectNoProblems(s.page);
 });
 
-test('a damaged DS1995 declined leaves the model as it was', async (t) => {
+test('a damaged DS1995 declined leaves the model as it was, and nothing to write or save', async (t) => {
   const s = await session(t, { chip: null });
   await chipReady(s.page);
   await s.emulator.insert('ds1996', await imageOf(s, 5, 'ds1996'));
@@ -104,6 +104,11 @@ test('a damaged DS1995 declined leaves the model as it was', async (t) => {
   const result = await chipCommand(s.page, () => menu(s.page, 'DS19952'), { answers: ['Cancel'] });
   assert.deepEqual(result.messages, ['window.damaged-data']);
   assert.deepEqual(await shownPage(s.page), before);
+  // As in the window: the model shown is not what the chip holds, so Write and Save are off.
+  const disabled = await s.page.evaluate(() =>
+    ['#MFile_Save', '#ToolButton3', '#MCmd_Write > button', '#DS19963'].map(
+      (id) => document.querySelector(id).disabled));
+  assert.deepEqual(disabled, [true, true, true, true]);
   expectNoProblems(s.page);
 });
 
