@@ -77,6 +77,7 @@ std::optional<fs::path> defaultBackupFolder() {
 }
 
 std::string BackupFolder::keep(ChipKind kind, const ChipImage& image) {
+    lastKept_.clear();
     std::error_code error;
     const bool made = fs::create_directories(folder_, error);
     if (error) return folder_.string() + ": " + error.message();
@@ -100,6 +101,7 @@ std::string BackupFolder::keep(ChipKind kind, const ChipImage& image) {
     const std::string written = writeFileReplacing(path.string(), image);
     if (!written.empty()) return path.string() + ": " + written;
 
+    lastKept_ = path;
     prune(path);
     return "";
 }

@@ -41,6 +41,7 @@ public:
     // oldest backups past kBackupsKept, never the new one. Files of other names or of another
     // size than their chip's, and links, are left alone.
     std::string keep(ChipKind kind, const ChipImage& image) override;
+    std::filesystem::path lastKept() const override { return lastKept_; }
 
     // The backups in the folder, newest first; none when the folder is missing.
     std::vector<BackupEntry> list() const;
@@ -49,6 +50,7 @@ private:
     void prune(const std::filesystem::path& taken) const;
 
     std::filesystem::path folder_;
+    std::filesystem::path lastKept_;
 };
 
 // True for a backup this program can have taken: a regular file (not a link) of its chip's

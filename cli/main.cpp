@@ -61,9 +61,11 @@ const Command kCommands[] = {
      "reads UTF-8, UTF-16 and Windows-1251, with commas, semicolons or tabs between cells",
      runImport},
     {"read", "--chip K OUT.bin", "read a chip through the adapter into an image", runRead},
-    {"write", "--chip K [--no-verify] [--no-backup] IN.bin",
+    {"write", "--chip K [--pad] [--no-verify] [--no-backup] IN.bin",
      "write an image to a chip through the adapter; the chip's previous content is kept as a "
-     "backup first and the chip is read back to compare afterwards",
+     "backup first and the chip is read back to compare afterwards; an image shorter than the "
+     "chip is refused unless --pad fills the rest with FF bytes; a write that fails says what "
+     "the chip holds, names the backup and the command that writes it back",
      runWrite},
     {"copy", "--chip K [--yes] [--no-verify] [--no-backup]",
      "copy a chip onto another of the same kind, with the target's backup and the read-back",

@@ -60,6 +60,18 @@ QString written(int languageFlag, bool verified, const QString& backupFile) {
     return qtext(statusWords::written(languageFlag, verified, backupFile.toStdString()));
 }
 
+QString reading(int languageFlag) {
+    return qtext(statusWords::reading(languageFlag));
+}
+
+QString writing(int languageFlag) {
+    return qtext(statusWords::writing(languageFlag));
+}
+
+QString copying(int languageFlag) {
+    return qtext(statusWords::copying(languageFlag));
+}
+
 QString writeFailed(int languageFlag) {
     return qtext(statusWords::writeFailed(languageFlag));
 }

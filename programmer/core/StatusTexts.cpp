@@ -39,6 +39,18 @@ std::string written(int languageFlag, bool verified, const std::string& backupFi
     return text;
 }
 
+std::string reading(int languageFlag) {
+    return say(languageFlag, "Чтение…", "Reading…");
+}
+
+std::string writing(int languageFlag) {
+    return say(languageFlag, "Запись…", "Writing…");
+}
+
+std::string copying(int languageFlag) {
+    return say(languageFlag, "Копирование…", "Copying…");
+}
+
 std::string writeFailed(int languageFlag) {
     return say(languageFlag, "Запись не удалась", "Writing failed");
 }

@@ -16,6 +16,10 @@ enum class DataOrigin { None, New, DataFile, Image };
 
 // The texts in the language of `languageFlag` (0 Russian, 1 English).
 namespace statusWords {
+// A chip command under way, from its start: "Reading…", "Writing…", "Copying…".
+std::string reading(int languageFlag);
+std::string writing(int languageFlag);
+std::string copying(int languageFlag);
 std::string read(int languageFlag, ChipKind chip, std::size_t bytes, int keys);
 std::string readFailed(int languageFlag);
 std::string written(int languageFlag, bool verified, const std::string& backupFile);

@@ -158,6 +158,7 @@
         $('StatusText').title = status[lang()];
     }
     app.setStatus = setStatus;
+    app.statusTexts = () => status.slice();
     function showStatusFields() {
         if (!app.session) return;
         const fields = JSON.parse(app.session.statusFieldsJson());
