@@ -97,6 +97,9 @@ public:
     FileOutcome openDataFile(const std::string& bytes, const std::string& name,
                              bool acceptDamagedName);
     FileOutcome openRawImage(const std::string& bytes, const std::string& name);
+    // Unsaved work an earlier visit kept at `savedAt`: shown modified and in no file, so Save
+    // asks for a name.
+    FileOutcome openUnsavedWork(const std::vector<std::uint8_t>& bytes, const std::string& savedAt);
     // What Save writes in `format`; nullopt, after telling the user, when an image is asked for
     // while no type is selected.
     std::optional<std::vector<std::uint8_t>> documentBytes(FileFormat format);
