@@ -72,7 +72,7 @@ try {
   let visit = await harness.openPage(browser, url);
   await visit.waitForFunction(() => document.body.dataset.unsavedOffered === '1');
   await visit.select('#ComboBox1', '1');
-  await visit.select('#CBox2', types0(await visit));
+  await visit.select('#CBox2', await types0(visit));
   await visit.click('#ToolButton1');
   await visit.click('[data-name="SGrid1"] td[data-row="4"][data-col="1"]');
   await visit.keyboard.type('1234');

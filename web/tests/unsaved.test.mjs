@@ -36,6 +36,8 @@ function offered(page) {
 // A fresh visit in the same browser profile; the tab before it closed or reloaded.
 async function nextVisit(s, how) {
   if (how === 'reload') {
+    // The browser asks before it drops unsaved changes; the user leaves all the same.
+    s.page.once('dialog', (dialog) => dialog.accept());
     await s.page.reload({ waitUntil: 'load' });
     return s.page;
   }
