@@ -5,6 +5,7 @@
 #include "StreamPrompts.h"
 #include "TForm1.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QHash>
@@ -48,7 +49,8 @@ void typeKeys(okran::TForm1& form, const QString& script) {
 }
 
 // OKRAN_KX21_RUN=ANew,Write24c16: actions (by object name) run once the window is up, for
-// scripted runs, and keys typed ("keys:..."); standard error tells when each has returned.
+// scripted runs, tool buttons of their own (by object name) clicked and keys typed
+// ("keys:..."); standard error tells when each has returned.
 void runActionsAtStart(okran::TForm1& form) {
     const QString names = qEnvironmentVariable("OKRAN_KX21_RUN");
     if (names.isEmpty()) return;
@@ -61,6 +63,13 @@ void runActionsAtStart(okran::TForm1& form) {
                 continue;
             }
             auto* action = form.findChild<QAction*>(name);
+            // A tool button of its own (the reader buttons) is clicked.
+            auto* button = action ? nullptr : form.findChild<QAbstractButton*>(name);
+            if (button && button->isEnabled()) {
+                button->click();
+                std::fprintf(stderr, "okran_kx21: ran %s\n", shown.constData());
+                continue;
+            }
             if (!action || !action->isEnabled()) {
                 std::fprintf(stderr, "okran_kx21: cannot run %s\n", shown.constData());
                 continue;

@@ -5,6 +5,7 @@
 #include "WindowFixture.h"
 
 #include "DataFile.h"
+#include "DigitCoding.h"
 #include "FileIo.h"
 #include "UnsavedWork.h"
 
@@ -13,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStackedWidget>
 #include <QTemporaryDir>
 
 #include <csignal>
@@ -71,10 +73,10 @@ private slots:
         QVERIFY(emulator.setLinkPath(ports.filePath(QStringLiteral("ttyUSB0")).toStdString()));
         QProcess program;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        // Type TA6 is selected at start; the key table takes the focus on its first key cell,
-        // left of which is the first apartment's code.
+        // Type TA6 is selected at start; the key table takes the focus on its first key cell
+        // (the first apartment's first key), which takes a key once a reader button is down.
         environment.insert(QStringLiteral("OKRAN_KX21_RUN"),
-                           QStringLiteral("ANew,keys:<Left>4321<Ret>"));
+                           QStringLiteral("ANew,ToolButton5,keys:123456"));
         program.setProcessEnvironment(environment);
         startProgram(program, ports.path());
         QByteArray errors;
@@ -98,14 +100,16 @@ private slots:
         QCOMPARE(w.prompts.shown.size(), 1);
         const QString savedAt = QString::fromStdString(*unsavedFileTime(kept[0].toStdString()));
         QCOMPARE(w.prompts.shown[0].text,
-                 QStringLiteral("Recover unsaved work from %1 (TA6_TB6_OKRAN-TC6, 0 keys)?")
+                 QStringLiteral("Recover unsaved work from %1 (TA6_TB6_OKRAN-TC6, 1 key)?")
                      .arg(savedAt));
         QCOMPARE(w.prompts.shown[0].choices,
                  (QStringList{QStringLiteral("Open"), QStringLiteral("Delete"),
                               QStringLiteral("Keep for later")}));
+        QCOMPARE(QString::fromStdString(formatKeyText(w->model().keys[0])),
+                 QStringLiteral("12 34 56"));
         ControllerModel typed = newModel(0);
-        typed.individualCodes[0] = 0x4321;
-        QVERIFY(w->model() == typed);
+        typed.keys[0] = w->model().keys[0];
+        QVERIFY(w->model() == typed); // and nothing else changed
         QVERIFY(w->DataModified);
         QVERIFY(!w->HasFileName);
         QVERIFY(!w->PageControl1->isHidden());
@@ -118,7 +122,7 @@ private slots:
         QCOMPARE(w.prompts.dialogs.size(), 1);
         ControllerModel written = programStartModel();
         QVERIFY(loadDataFile(saved.toStdString(), written));
-        QCOMPARE(written.individualCodes[0], DigitWord(0x4321));
+        QVERIFY(written == typed);
         QCOMPARE(keptFiles(), QStringList());
     }
 
