@@ -315,6 +315,7 @@
         for (const notice of u.notices)
             app.showNotice(notice);
         showStatusFields();
+        if (app.afterUpdates) app.afterUpdates();
     }
 
     function focusControl(control) {

@@ -76,6 +76,8 @@
         return step;
     }
 
+    chip.run = run;
+
     async function transfer(name, kind) {
         if (transferRunning) {
             await app().showNotice(module().chipAdapterInUseJson());
