@@ -147,10 +147,10 @@ LostKeyDialog::LostKeyDialog(TForm1& form) : QDialog(&form), form_(form) {
     connect(folderButton, &QPushButton::clicked, this, &LostKeyDialog::chooseFolder);
     connect(filesButton, &QPushButton::clicked, this, &LostKeyDialog::chooseFiles);
     connect(findButton, &QPushButton::clicked, this, [this] { search(); });
-    connect(keyBox, &QLineEdit::returnPressed, this, [this] { search(); });
     connect(removeButton, &QPushButton::clicked, this, &LostKeyDialog::removeFromAll);
     connect(closeButton, &QPushButton::clicked, this, &QDialog::close);
     connect(list, &QTreeWidget::itemActivated, this, &LostKeyDialog::openEntry);
+    // Enter in the key box searches.
     findButton->setDefault(true);
     removeButton->setEnabled(false);
     setLanguage(form_.LanguageFlag);
