@@ -6,6 +6,7 @@
 
 #include "ControllerPage.h"
 #include "DataFile.h"
+#include "EditHistory.h"
 #include "FileIo.h"
 #include "FindBar.h"
 #include "LostKeyDialog.h"
