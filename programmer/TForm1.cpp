@@ -5,6 +5,7 @@
 #include "EditHistory.h"
 #include "FieldEditing.h"
 #include "FindBar.h"
+#include "LostKeyDialog.h"
 #include "IniSettings.h"
 #include "LanguagePictures.h"
 #include "LinkMessages.h"
@@ -129,6 +130,7 @@ TForm1::TForm1(Prompts& prompts, const DiscoveryResult& discovery, StartOptions 
     FindBar1 = new FindBar(*this);
     StartPanel1 = new StartPanel(*this, *recentFiles_);
     history_ = new EditHistory(*this);
+    LostKeys1 = new LostKeyDialog(*this);
     new MenuShortcuts(*this);
     // While the find bar is open, a key presented on the reader is looked for, not placed.
     link_->SetKeyHandler([this](const KeyPacket& packet) {
