@@ -4,26 +4,119 @@
 
 #include "Interruption.h"
 
+#include "PathText.h"
+
 #include <algorithm>
-#include <arpa/inet.h>
 #include <cerrno>
 #include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
+#include <vector>
+
+#ifdef _WIN32
+#include "WinText.h"
+
+#include <winsock2.h>
+#include <ws2tcpip.h>
+// After winsock2.h, which must come first.
+#include <windows.h>
+#else
+#include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
-#include <sstream>
 #include <sys/socket.h>
-#include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
+#endif
 
 namespace okran::cli {
 namespace {
+
+// The few socket calls that differ between POSIX and Winsock.
+#ifdef _WIN32
+using NativeSocket = SOCKET;
+using PollEntry = WSAPOLLFD;
+constexpr int kSendFlags = 0;
+// No descriptor to wake the wait on Windows: it ends this often to look for Ctrl-C.
+constexpr int kPollMilliseconds = 200;
+
+NativeSocket native(WebSocketHandle socket) {
+    return static_cast<NativeSocket>(socket);
+}
+
+std::string socketErrorText() {
+    return win32ErrorText(static_cast<unsigned long>(::WSAGetLastError()));
+}
+
+bool wouldBlock() {
+    const int error = ::WSAGetLastError();
+    return error == WSAEWOULDBLOCK || error == WSAEINTR;
+}
+
+bool makeNonBlocking(NativeSocket socket) {
+    u_long on = 1;
+    return ::ioctlsocket(socket, FIONBIO, &on) == 0;
+}
+
+void closeSocket(WebSocketHandle socket) {
+    ::closesocket(native(socket));
+}
+
+int pollSockets(std::vector<PollEntry>& entries, int milliseconds) {
+    return ::WSAPoll(entries.data(), static_cast<ULONG>(entries.size()), milliseconds);
+}
+
+// Winsock works once started; it stays started for the rest of the program.
+bool startSockets() {
+    static const bool started = [] {
+        WSADATA data;
+        return ::WSAStartup(MAKEWORD(2, 2), &data) == 0;
+    }();
+    return started;
+}
+#else
+using NativeSocket = int;
+using PollEntry = pollfd;
+constexpr int kSendFlags = MSG_NOSIGNAL;
+constexpr int kPollMilliseconds = 1000;
+
+NativeSocket native(WebSocketHandle socket) {
+    return static_cast<NativeSocket>(socket);
+}
+
+std::string socketErrorText() {
+    return std::strerror(errno);
+}
+
+bool wouldBlock() {
+    return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
+}
+
+bool makeNonBlocking(NativeSocket socket) {
+    const int flags = ::fcntl(socket, F_GETFL);
+    return flags >= 0 && ::fcntl(socket, F_SETFL, flags | O_NONBLOCK) == 0 &&
+           ::fcntl(socket, F_SETFD, FD_CLOEXEC) == 0;
+}
+
+void closeSocket(WebSocketHandle socket) {
+    ::close(native(socket));
+}
+
+int pollSockets(std::vector<PollEntry>& entries, int milliseconds) {
+    return ::poll(entries.data(), entries.size(), milliseconds);
+}
+
+bool startSockets() {
+    return true;
+}
+#endif
+
+constexpr NativeSocket kInvalidNative = static_cast<NativeSocket>(-1);
 
 constexpr std::size_t kMaxRequestHead = 16 * 1024;
 constexpr std::size_t kMaxConnections = 64;
@@ -92,13 +185,43 @@ bool percentDecode(const std::string& text, std::string& decoded) {
     return true;
 }
 
+#ifdef _WIN32
+// The file's full path with links followed and the names spelt as on disk ("/INDEX.HTML" is
+// "/index.html"), with forward slashes; "" when there is no such file.
+std::string realPath(const std::string& path) {
+    const HANDLE file = ::CreateFileW(wideOfUtf8(path).c_str(), 0,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return {};
+    std::wstring name(32768, L'\0');
+    const DWORD length =
+        ::GetFinalPathNameByHandleW(file, name.data(), static_cast<DWORD>(name.size()), 0);
+    ::CloseHandle(file);
+    if (length == 0 || length >= name.size()) return {};
+    name.resize(length);
+    if (name.rfind(L"\\\\?\\UNC\\", 0) == 0)
+        name = L"\\\\" + name.substr(8);
+    else if (name.rfind(L"\\\\?\\", 0) == 0)
+        name = name.substr(4);
+    std::replace(name.begin(), name.end(), L'\\', L'/');
+    while (name.size() > 3 && name.back() == L'/')
+        name.pop_back();
+    return utf8OfWide(name);
+}
+#else
 std::string realPath(const std::string& path) {
     char resolved[PATH_MAX];
     return ::realpath(path.c_str(), resolved) ? std::string(resolved) : std::string();
 }
+#endif
+
+bool isRegularFile(const std::string& path) {
+    std::error_code error;
+    return std::filesystem::is_regular_file(pathFromText(path), error);
+}
 
 bool readWholeFile(const std::string& path, std::string& content) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(pathFromText(path), std::ios::binary);
     if (!in) return false;
     content.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return !in.bad();
@@ -141,7 +264,7 @@ std::string answer(const std::string& root, const std::string& head) {
 }
 
 struct Connection {
-    int fd = -1;
+    WebSocketHandle fd = kNoWebSocket;
     std::string in;
     std::string out; // the answer once the request head is complete
     std::size_t sent = 0;
@@ -152,9 +275,9 @@ struct Connection {
 // Reads what the browser sent; true while the connection is still wanted.
 bool receive(Connection& c, const std::string& root) {
     char buffer[4096];
-    const ssize_t n = ::recv(c.fd, buffer, sizeof buffer, 0);
+    const auto n = ::recv(native(c.fd), buffer, sizeof buffer, 0);
     if (n == 0) return false;
-    if (n < 0) return errno == EAGAIN || errno == EINTR;
+    if (n < 0) return wouldBlock();
     if (c.answered()) return true; // a request body or a second request: not read
     c.in.append(buffer, static_cast<std::size_t>(n));
     const std::size_t end = c.in.find("\r\n\r\n");
@@ -167,8 +290,9 @@ bool receive(Connection& c, const std::string& root) {
 
 // Sends what the socket takes; true while there is more to send.
 bool transmit(Connection& c) {
-    const ssize_t n = ::send(c.fd, c.out.data() + c.sent, c.out.size() - c.sent, MSG_NOSIGNAL);
-    if (n < 0) return errno == EAGAIN || errno == EINTR;
+    const std::size_t left = std::min<std::size_t>(c.out.size() - c.sent, 1 << 20);
+    const auto n = ::send(native(c.fd), c.out.data() + c.sent, static_cast<int>(left), kSendFlags);
+    if (n < 0) return wouldBlock();
     c.sent += static_cast<std::size_t>(n);
     return c.sent < c.out.size();
 }
@@ -195,57 +319,93 @@ SiteFile resolveSiteFile(const std::string& root, const std::string& target) {
     std::istringstream segments(path);
     for (std::string segment; std::getline(segments, segment, '/');)
         if (segment == ".." || segment == ".") return {404, {}};
+#ifdef _WIN32
+    // "..\", a drive "C:" or a stream "index.html::$DATA" are names only on Windows.
+    if (path.find_first_of("\\:") != std::string::npos) return {404, {}};
+#endif
     if (path.back() == '/') path += "index.html";
     const std::string resolved = realPath(root + path);
-    struct stat info {};
-    if (resolved.empty() || resolved.rfind(root + "/", 0) != 0 ||
-        ::stat(resolved.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+    if (resolved.empty() || resolved.rfind(root + "/", 0) != 0 || !isRegularFile(resolved))
         return {404, {}};
     return {200, resolved};
 }
 
 WebServer::WebServer(const std::string& folder, std::uint16_t port) {
     root_ = realPath(folder);
-    struct stat info {};
-    if (root_.empty() || ::stat(root_.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+    std::error_code error;
+    if (root_.empty() || !std::filesystem::is_directory(pathFromText(root_), error))
         throw Failure("there is no folder " + folder + " to serve");
-    if (root_ == "/") throw Failure("the whole file system is not served: give the page's folder");
-    if (::access((root_ + "/index.html").c_str(), R_OK) != 0)
+    if (!pathFromText(root_).has_relative_path())
+        throw Failure("the whole file system is not served: give the page's folder");
+    if (!isRegularFile(root_ + "/index.html"))
         throw Failure(folder + " has no index.html: it is not the built page");
-    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (listener_ < 0) throw Failure(std::string("cannot open a socket: ") + std::strerror(errno));
+    if (!startSockets()) throw Failure("cannot start the network: " + socketErrorText());
+    const NativeSocket listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (listener == kInvalidNative) throw Failure("cannot open a socket: " + socketErrorText());
+    listener_ = static_cast<WebSocketHandle>(listener);
     const int on = 1;
-    ::setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+#ifdef _WIN32
+    // Windows' SO_REUSEADDR would let another program take the port over; this keeps it ours.
+    ::setsockopt(listener, SOL_SOCKET, SO_EXCLUSIVEADDRUSE, reinterpret_cast<const char*>(&on),
+                 sizeof on);
+#else
+    ::setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+#endif
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK); // this computer alone
     address.sin_port = htons(port);
     socklen_t length = sizeof address;
-    if (::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        ::listen(listener_, 16) != 0 ||
-        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-        const std::string reason = std::strerror(errno);
-        ::close(listener_);
+    if (!makeNonBlocking(listener) ||
+        ::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(listener, 16) != 0 ||
+        ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        const std::string reason = socketErrorText();
+        closeSocket(listener_);
+        listener_ = kNoWebSocket;
         throw Failure("cannot serve on 127.0.0.1:" + std::to_string(port) + ": " + reason);
     }
     port_ = ntohs(address.sin_port);
 }
 
 WebServer::~WebServer() {
-    if (listener_ >= 0) ::close(listener_);
+    if (listener_ != kNoWebSocket) closeSocket(listener_);
 }
 
 void WebServer::run() {
+#ifdef _WIN32
+    const int wakeFd = -1;
+#else
     int wake[2];
     if (::pipe2(wake, O_CLOEXEC | O_NONBLOCK) != 0)
         throw Failure(std::string("cannot make a pipe: ") + std::strerror(errno));
     setInterruptWakeFd(wake[1]);
+    const int wakeFd = wake[0];
+#endif
     std::vector<Connection> connections;
     while (!interruptRequested()) {
-        std::vector<pollfd> watched{{listener_, POLLIN, 0}, {wake[0], POLLIN, 0}};
-        for (const Connection& c : connections)
-            watched.push_back({c.fd, static_cast<short>(c.answered() ? POLLOUT : POLLIN), 0});
-        if (::poll(watched.data(), watched.size(), 1000) < 0 && errno != EINTR) break;
+        std::vector<PollEntry> watched(2);
+        watched[0].fd = native(listener_);
+        watched[0].events = POLLIN;
+        // The wake-up pipe; on Windows an entry that is never ready.
+        watched[1].fd = wakeFd >= 0 ? static_cast<NativeSocket>(wakeFd) : kInvalidNative;
+        watched[1].events = POLLIN;
+        for (const Connection& c : connections) {
+            PollEntry entry{};
+            entry.fd = native(c.fd);
+            entry.events = static_cast<short>(c.answered() ? POLLOUT : POLLIN);
+            watched.push_back(entry);
+        }
+#ifdef _WIN32
+        // WSAPoll takes sockets only.
+        std::vector<PollEntry> sockets(watched.begin(), watched.begin() + 1);
+        sockets.insert(sockets.end(), watched.begin() + 2, watched.end());
+        if (pollSockets(sockets, kPollMilliseconds) < 0 && !wouldBlock()) break;
+        watched[0] = sockets[0];
+        std::copy(sockets.begin() + 1, sockets.end(), watched.begin() + 2);
+#else
+        if (pollSockets(watched, kPollMilliseconds) < 0 && errno != EINTR) break;
+#endif
         const auto now = std::chrono::steady_clock::now();
         for (std::size_t i = 0; i < connections.size(); ++i) {
             Connection& c = connections[i];
@@ -259,31 +419,38 @@ void WebServer::run() {
                 keep = receive(c, root_);
             if (events) c.lastActivity = now;
             if (!keep || now - c.lastActivity > kIdleLimit) {
-                ::shutdown(c.fd, SHUT_WR);
-                ::close(c.fd);
-                c.fd = -1;
+#ifdef _WIN32
+                ::shutdown(native(c.fd), SD_SEND);
+#else
+                ::shutdown(native(c.fd), SHUT_WR);
+#endif
+                closeSocket(c.fd);
+                c.fd = kNoWebSocket;
             }
         }
         connections.erase(std::remove_if(connections.begin(), connections.end(),
-                                         [](const Connection& c) { return c.fd < 0; }),
+                                         [](const Connection& c) { return c.fd == kNoWebSocket; }),
                           connections.end());
         if (watched[0].revents & POLLIN) {
             while (true) {
-                const int fd = ::accept4(listener_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-                if (fd < 0) break;
-                if (connections.size() >= kMaxConnections) {
-                    ::close(fd);
+                const NativeSocket accepted = ::accept(native(listener_), nullptr, nullptr);
+                if (accepted == kInvalidNative) break;
+                const auto fd = static_cast<WebSocketHandle>(accepted);
+                if (connections.size() >= kMaxConnections || !makeNonBlocking(accepted)) {
+                    closeSocket(fd);
                     continue;
                 }
                 connections.push_back({fd, {}, {}, 0, now});
             }
         }
     }
-    setInterruptWakeFd(-1);
     for (const Connection& c : connections)
-        ::close(c.fd);
+        closeSocket(c.fd);
+#ifndef _WIN32
+    setInterruptWakeFd(-1);
     ::close(wake[0]);
     ::close(wake[1]);
+#endif
 }
 
 } // namespace okran::cli

@@ -1,13 +1,17 @@
 // okran: decode, edit and encode OKRAN intercom controller memories from the command line.
 #include "AdapterCommands.h"
 #include "Command.h"
+#include "Console.h"
 
 #include "Interruption.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <iostream>
 #include <new>
+#include <string>
+#include <vector>
 
 namespace okran::cli {
 namespace {
@@ -176,5 +180,15 @@ int run(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     okran::installInterruptHandlers();
-    return okran::cli::run(argc, argv);
+    okran::cli::prepareStandardStreams();
+    // The commands take UTF-8 arguments on every system.
+    std::vector<std::string> arguments = okran::cli::utf8Arguments(argc, argv);
+    std::vector<char*> pointers;
+    for (std::string& argument : arguments)
+        pointers.push_back(argument.data());
+    pointers.push_back(nullptr);
+    const int code = okran::cli::run(static_cast<int>(arguments.size()), pointers.data());
+    std::fflush(stdout);
+    std::fflush(stderr);
+    return code;
 }

@@ -2,6 +2,8 @@
 # Builds the Debian package of okran in Release, with the usual hardening flags, into
 # build-release/okran_VERSION_ARCH.deb, with the web page built in build-release-wasm/.
 # Install it with: sudo apt install ./build-release/okran_*.deb
+# Then okran.exe for Windows, cross-built with mingw-w64, as build-release/
+# okran-VERSION-windows-x64.zip: okran.exe, the READMEs, the licence, and the page as web/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -23,3 +25,19 @@ cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
 cmake --build "$build_dir" -j "$(nproc)"
 (cd "$build_dir" && cpack -G DEB)
 ls -1 "$build_dir"/okran_*.deb
+
+# okran.exe and its zip.
+OKRAN_WINDOWS_BUILD_DIR="$build_dir-windows" scripts/build-windows.sh --release --no-tests
+version=$(sed -n 's/^project(okran VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+stage=$(mktemp -d)
+trap 'rm -rf "$stage"' EXIT
+zip_root="$stage/okran-$version-windows-x64"
+mkdir -p "$zip_root"
+x86_64-w64-mingw32-strip -o "$zip_root/okran.exe" "$build_dir-windows/cli/okran.exe"
+for doc in README.md README.ru.md LICENSE COPYING packaging/copyright; do
+    [ -f "$doc" ] && cp "$doc" "$zip_root/"
+done
+cp -r "$build_dir-wasm/web/site" "$zip_root/web"
+rm -f "$PWD/$build_dir/okran-$version-windows-x64.zip"
+(cd "$stage" && zip -qr "$OLDPWD/$build_dir/okran-$version-windows-x64.zip" "okran-$version-windows-x64")
+ls -1 "$build_dir/okran-$version-windows-x64.zip"
