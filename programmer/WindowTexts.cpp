@@ -39,7 +39,11 @@ void setHint(QObject* control, const QString& hint) {
         action->setToolTip(hint);
         action->setStatusTip(hint);
     } else if (auto* widget = qobject_cast<QWidget*>(control)) {
-        widget->setToolTip(hint);
+        // A button with a key of its own names it, as the menus do.
+        const auto* button = qobject_cast<QAbstractButton*>(control);
+        const QString key =
+            button ? button->shortcut().toString(QKeySequence::NativeText) : QString();
+        widget->setToolTip(key.isEmpty() ? hint : QStringLiteral("%1 (%2)").arg(hint, key));
         widget->setStatusTip(hint);
     }
 }
