@@ -559,6 +559,8 @@
     function hideNote() {
         noteWords = [ '', '' ];
         $('KeyNote').hidden = true;
+        for (const id of [ 'ToolButton5', 'ToolButton6' ])
+            $(id).classList.remove('attention');
     }
     app.hideNote = hideNote;
 
@@ -1280,7 +1282,7 @@
             if (submenu && list && list.parentElement === submenu) {
                 submenu.classList.remove('open');
                 submenu.querySelector(':scope > .submenu-title').focus();
-            } else if (list) {
+            } else if (list || (menu && menu.classList.contains('open'))) {
                 closeMenus();
                 menu.querySelector(':scope > .menu-title').focus();
             } else {

@@ -178,8 +178,18 @@ const currentCell = (page, control) => page.$eval(`#${control} td.current`,
 test('every cell kind, reader state and key, from the keyboard, in both layouts', async (t) => {
   const s = await session(t, { chip: '24c16', query: { pickers: '0' } });
   const page = s.page;
-  await s.browser.defaultBrowserContext().overridePermissions(new URL(s.url).origin,
-    ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
+  // Headless Chromium's clipboard answers no page that is not in front: the page's clipboard
+  // is a box of text here, read and written through the same asynchronous calls.
+  await page.evaluate(() => {
+    let text = '';
+    Object.defineProperty(navigator, 'clipboard', {
+      configurable: true,
+      value: {
+        writeText: (t) => { text = t; return Promise.resolve(); },
+        readText: () => Promise.resolve(text),
+      },
+    });
+  });
 
   // The fixtures: a code in type 0's apartments; a guard key and the master key of type 2,
   // presented to the Touch Memory reader.
@@ -190,6 +200,7 @@ test('every cell kind, reader state and key, from the keyboard, in both layouts'
   const fixtures = { 0: await documentBytes(page) };
   await chooseType(page, 2);
   await answer(page, 'No');
+  await menu(page, 'MFile_New');
   await settle(page);
   await chooseReader(page, 'tm');
   await clickCell(page, 'SGrid3', 3, 1);
