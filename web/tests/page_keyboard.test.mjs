@@ -23,18 +23,20 @@ const virtualKeyOf = (code) =>
   /^Key[A-Z]$/.test(code) ? code.charCodeAt(3) : /^Digit[0-9]$/.test(code) ? code.charCodeAt(5) : kVirtualKeys[code] ?? 0;
 
 // One key: {code, key, modifiers}. A key that types a character without Control or Alt sends
-// its text, as the keyboard does.
-async function press(page, { code, key = code, modifiers = 0 }) {
+// its text, as the keyboard does. Waits until the page has run it, unless `wait` is false (a
+// chip command holds the module while its box waits for an answer).
+async function press(page, { code, key = code, modifiers = 0 }, { wait = true } = {}) {
   const cdp = await page.createCDPSession();
   const windowsVirtualKeyCode = virtualKeyOf(code);
-  const typing = key.length === 1 && !(modifiers & (Modifier.ctrl | Modifier.alt));
+  const plain = !(modifiers & (Modifier.ctrl | Modifier.alt));
+  // Enter types a carriage return, which is what presses a focused button.
+  const text = !plain ? undefined : key.length === 1 ? key : key === 'Enter' ? '\r' : undefined;
   await cdp.send('Input.dispatchKeyEvent', {
-    type: typing ? 'keyDown' : 'rawKeyDown', code, key, modifiers, windowsVirtualKeyCode,
-    text: typing ? key : undefined,
+    type: text ? 'keyDown' : 'rawKeyDown', code, key, modifiers, windowsVirtualKeyCode, text,
   });
   await cdp.send('Input.dispatchKeyEvent', { type: 'keyUp', code, key, modifiers, windowsVirtualKeyCode });
   await cdp.detach();
-  await settle(page);
+  if (wait) await settle(page);
 }
 
 // The Russian layout's letters on the keys used here.
@@ -333,7 +335,8 @@ test('a whole job without the mouse: read, a code and a key typed, write, save a
       const state = await page.waitForFunction((n) => (document.getElementById('MessageBox').open ? 'box'
         : window.okranChip.finished > n ? 'done' : false), { timeout: 30_000 }, before);
       if ((await state.jsonValue()) === 'done') break;
-      await press(page, { code: 'Enter' });
+      await press(page, { code: 'Enter' }, { wait: false });
+      await page.waitForFunction(() => !document.getElementById('MessageBox').open);
     }
   };
 
@@ -349,7 +352,7 @@ test('a whole job without the mouse: read, a code and a key typed, write, save a
   assert.equal(await active(), 'MCmd_Read-title');
   await press(page, { code: 'ArrowRight' });
   assert.equal(await active(), 'N24c162');
-  await chipCommand(() => press(page, { code: 'Enter' }));
+  await chipCommand(() => press(page, { code: 'Enter' }, { wait: false }));
   await page.waitForFunction(() => document.activeElement.id === 'SGrid1');
 
   // The code of apartment 2, then F2 and a key typed on the Russian layout into apartment 3.
@@ -370,7 +373,7 @@ test('a whole job without the mouse: read, a code and a key typed, write, save a
   assert.equal(await active(), 'MCmd_Write-title');
   await press(page, { code: 'ArrowRight' });
   assert.equal(await active(), 'N24c163');
-  await chipCommand(() => press(page, { code: 'Enter' }));
+  await chipCommand(() => press(page, { code: 'Enter' }, { wait: false }));
   const chip = s.file('chip.bin');
   await s.emulator.save(chip);
   const decodedFile = s.file('chip.okr');
