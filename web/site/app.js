@@ -1095,6 +1095,7 @@
     function showReport() {
         $('ReportText').textContent = app.session.reportText();
         $('ReportView').showModal();
+        $('ReportPrint').focus();
     }
 
     function printReport() {
@@ -1427,6 +1428,8 @@
     function markDialogs() {
         $('MessageBox').setAttribute('aria-labelledby', 'MessageCaption');
         $('MessageBox').setAttribute('aria-describedby', 'MessageText');
+        // The report scrolls with the keyboard too.
+        $('ReportText').tabIndex = 0;
         const note = document.createElement('div');
         note.id = 'KeyNote';
         note.setAttribute('role', 'status');

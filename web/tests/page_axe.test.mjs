@@ -51,7 +51,7 @@ test('axe-core finds no serious or critical violation on any page or box, in bot
     found.push(...await axeViolations(page, `start, language ${flag}`));
     for (let type = 0; type < types; ++type) {
       await chooseType(page, type);
-      if (await page.$('#MessageBox[open]')) await answer(page, 'No');
+      await menu(page, 'MFile_New');
       await settle(page);
       found.push(...await axeViolations(page, `type ${type}, language ${flag}`));
     }
@@ -63,6 +63,8 @@ test('axe-core finds no serious or critical violation on any page or box, in bot
     await press(page, { code: 'KeyF', key: 'f', modifiers: Modifier.ctrl });
     found.push(...await axeViolations(page, `find bar, language ${flag}`));
     await press(page, { code: 'Escape' });
+    await chooseType(page, 0);
+    await menu(page, 'MFile_New');
     await menu(page, 'N5');
     await page.waitForSelector('#MessageBox[open]');
     found.push(...await axeViolations(page, `message box, language ${flag}`));
