@@ -23,7 +23,7 @@ const KeyRoleRow kKeyRoles[] = {
     {vk::Paste, KeyRole::Paste},
 };
 
-constexpr std::size_t kQuotedLength = 24;
+constexpr std::size_t kQuotedLength = 12;
 
 bool isBlank(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';

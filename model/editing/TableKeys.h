@@ -46,7 +46,7 @@ std::optional<std::uint32_t> pastedKey(std::string_view text);
 std::array<std::uint8_t, 3> typedKeyBytes(std::uint32_t value);
 // A code: four decimal digits, blanks around them allowed ("0123").
 std::optional<DigitWord> pastedCode(std::string_view text);
-// The pasted text as a message quotes it: one line, at most 24 characters, control
+// The pasted text as a message quotes it: one line, at most 12 characters, control
 // characters as blanks.
 std::string quotedPaste(std::string_view text);
 

@@ -951,7 +951,7 @@ TEST(PastedText, KeysAndCodesAsTheInstallerWritesThem) {
     EXPECT_EQ(pastedCode("123"), std::nullopt);
     EXPECT_EQ(pastedCode("12A4"), std::nullopt);
     EXPECT_EQ(quotedPaste("line\nbreak"), "line break");
-    EXPECT_EQ(quotedPaste(std::string(30, 'x')), std::string(24, 'x') + "…");
+    EXPECT_EQ(quotedPaste(std::string(30, 'x')), std::string(12, 'x') + "…");
 }
 
 TEST(MasterKeyField, DeleteEmptiesTheMasterKeyOtherKeysDoNothing) {

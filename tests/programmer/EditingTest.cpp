@@ -398,9 +398,7 @@ private slots:
 
         QCOMPARE(shownTexts(w.prompts), QStringList());
         QCOMPARE(w->StatusText->text(),
-                 said ? QStringLiteral("To type a key, first press a reader button: \"Reading "
-                                       "TM\" (F2) or \"Reading RFID\" (F3)")
-                      : QString());
+                 said ? QStringLiteral("Press F2 (TM) or F3 (RFID) first") : QString());
         QCOMPARE(w->ToolButton5->property("attention").toBool(), said);
         QCOMPARE(w->ToolButton6->property("attention").toBool(), said);
         QCOMPARE(table->row(), rAfter);
@@ -417,9 +415,7 @@ private slots:
         clickCell(table, 4, 4);
         typeScript(table, QStringLiteral("7"));
         QCOMPARE(shownTexts(w.prompts), QStringList());
-        QCOMPARE(w->StatusText->text(),
-                 QStringLiteral("Чтобы набрать ключ, сначала нажмите кнопку считывателя: «Чтение "
-                                "ТМ» (F2) или «Чтение RFID» (F3)"));
+        QCOMPARE(w->StatusText->text(), QStringLiteral("Нажмите F2 (ТМ) или F3 (RFID)"));
     }
 
     void deletion_data() {

@@ -52,8 +52,7 @@ enum class Press {
 // What the status bar says afterwards.
 enum class Said { Nothing, Reader, NotKey, NotCode };
 
-const char* const kReaderText =
-    "To type a key, first press a reader button: \"Reading TM\" (F2) or \"Reading RFID\" (F3)";
+const char* const kReaderText = "Press F2 (TM) or F3 (RFID) first";
 
 // The cell each kind is tried in, and what it holds before.
 struct Place {
@@ -246,12 +245,9 @@ QString saidText(Said said, const QString& pasted) {
     case Said::Reader:
         return QString::fromUtf8(kReaderText);
     case Said::NotKey:
-        return QStringLiteral("Nothing was pasted: \"%1\" is no key (six hex digits, such as AB 12 "
-                              "CD)")
-            .arg(pasted);
+        return QStringLiteral("No key (6 hex digits): \"%1\"").arg(pasted);
     case Said::NotCode:
-        return QStringLiteral("Nothing was pasted: \"%1\" is no code (four digits, such as 0123)")
-            .arg(pasted);
+        return QStringLiteral("No code (4 digits): \"%1\"").arg(pasted);
     }
     return {};
 }

@@ -70,9 +70,9 @@ const kPlaces = {
   master: { type: 2, control: 'Edit2' },
 };
 
-const kReaderNote = 'To type a key, first press a reader button: "Reading TM" (F2) or "Reading RFID" (F3)';
-const notKey = (text) => `Nothing was pasted: "${text}" is no key (six hex digits, such as AB 12 CD)`;
-const notCode = (text) => `Nothing was pasted: "${text}" is no code (four digits, such as 0123)`;
+const kReaderNote = 'Press F2 (TM) or F3 (RFID) first';
+const notKey = (text) => `No key (6 hex digits): "${text}"`;
+const notCode = (text) => `No code (4 digits): "${text}"`;
 
 // One kind of cell and one key: `cell` [row, column] afterwards (up / down: reader buttons up or
 // one down), 'left' when the focus left, 'further' a row below the next; `said` the note (R the
