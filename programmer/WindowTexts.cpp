@@ -5,6 +5,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
+#include <QToolButton>
 #include <QWidget>
 
 namespace okran {
@@ -39,8 +40,9 @@ void setHint(QObject* control, const QString& hint) {
         action->setToolTip(hint);
         action->setStatusTip(hint);
     } else if (auto* widget = qobject_cast<QWidget*>(control)) {
-        // A button with a key of its own names it, as the menus do.
-        const auto* button = qobject_cast<QAbstractButton*>(control);
+        // A tool button with a key of its own names it, as the menus do (a push button's Alt
+        // letter is underlined in its caption already).
+        const auto* button = qobject_cast<QToolButton*>(control);
         const QString key =
             button ? button->shortcut().toString(QKeySequence::NativeText) : QString();
         widget->setToolTip(key.isEmpty() ? hint : QStringLiteral("%1 (%2)").arg(hint, key));
