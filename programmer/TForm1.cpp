@@ -30,6 +30,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QTimer>
@@ -300,9 +301,14 @@ void TForm1::buildToolBar() {
     ToolButton5->setCheckable(true);
     ToolButton6->setCheckable(true);
     // Typing a key needs a reader kind: its buttons have keys of their own, which the status
-    // bar names when a key is typed before either is down.
-    ToolButton5->setShortcut(QKeySequence(Qt::Key_F2));
-    ToolButton6->setShortcut(QKeySequence(Qt::Key_F3));
+    // bar names when a key is typed before either is down. Window shortcuts, not the buttons'
+    // own: a button's caption sets its shortcut to its Alt letter.
+    for (const auto& [button, key] :
+         {std::pair{ToolButton5, Qt::Key_F2}, std::pair{ToolButton6, Qt::Key_F3}}) {
+        auto* shortcut = new QShortcut(QKeySequence(key), this);
+        connect(shortcut, &QShortcut::activated, button, &QToolButton::click);
+        button->setProperty("keyText", QKeySequence(key).toString(QKeySequence::NativeText));
+    }
     connect(ToolButton5, &QToolButton::clicked, this, &TForm1::ToolButton5Click);
     connect(ToolButton6, &QToolButton::clicked, this, &TForm1::ToolButton6Click);
     ToolButton8->setMenu(MCfg);

@@ -5,7 +5,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
-#include <QToolButton>
 #include <QWidget>
 
 namespace okran {
@@ -40,11 +39,8 @@ void setHint(QObject* control, const QString& hint) {
         action->setToolTip(hint);
         action->setStatusTip(hint);
     } else if (auto* widget = qobject_cast<QWidget*>(control)) {
-        // A tool button with a key of its own names it, as the menus do (a push button's Alt
-        // letter is underlined in its caption already).
-        const auto* button = qobject_cast<QToolButton*>(control);
-        const QString key =
-            button ? button->shortcut().toString(QKeySequence::NativeText) : QString();
+        // A control with a key of its own names it, as the menus do.
+        const QString key = widget->property("keyText").toString();
         widget->setToolTip(key.isEmpty() ? hint : QStringLiteral("%1 (%2)").arg(hint, key));
         widget->setStatusTip(hint);
     }
