@@ -15,6 +15,7 @@
 #include "PageFit.h"
 #include "PageFixtures.h"
 #include "StartPanel.h"
+#include "StringGrid.h"
 #include "TForm1.h"
 #include "UnsavedWork.h"
 
@@ -24,6 +25,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -299,6 +301,29 @@ int main(int argc, char** argv) {
         dialogs.choose(QString::fromStdString(unsavedWorkCaption(shown)),
                        QString::fromStdString(unsavedWorkQuestion(*kept, shown)),
                        Prompts::Icon::Question, choices);
+    }
+    // A digit typed into a key cell with both reader buttons up: the status bar names the
+    // buttons, which flash, and the table keeps the keyboard, its focus in sight.
+    for (int language : {0, 1}) {
+        window.LanguageFlag = language;
+        window.ComboBox1->setCurrentIndex(language);
+        window.ApplyLanguage();
+        window.model() = fixtureModel(0);
+        window.selectType(0);
+        window.ds1995Form = false;
+        window.showPage(window.pageOfSelectedType());
+        auto* grid = window.PageControl1->findChild<StringGrid*>(QStringLiteral("SGrid1"));
+        window.activateWindow();
+        grid->setFocus(Qt::TabFocusReason);
+        grid->setCurrent(3, 2);
+        for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            QKeyEvent key(type, Qt::Key_7, Qt::NoModifier, QStringLiteral("7"));
+            QApplication::sendEvent(grid, &key);
+        }
+        QApplication::processEvents();
+        const QString name = QStringLiteral("kx21-%1-reader-note").arg(languageName(language));
+        camera.take(&window, name);
+        camera.check(window.StatusBar1, name);
     }
     return camera.failures == 0 ? 0 : 1;
 }
