@@ -49,6 +49,12 @@ const Command kCommands[] = {
      "(.bin: decoded as --type on --chip); a key found only with its bytes reversed is named "
      "on stderr; exit 1, saying so, when no file holds it",
      runFind},
+    {"remove-key", "[--reader tm|rfid] [--type T] [--chip K] [--ds1995] [--dry-run] KEY FILE...",
+     "take a lost key (as find reads it) out of every data file and image that holds it, as "
+     "deleting it in its cell does; each changed file is kept first as NAME.bak-DATE beside it "
+     "and then replaced whole; one line a file and a summary (--dry-run: change nothing); a file "
+     "that cannot be read or written is named and left as it is, and the exit status is 1",
+     runRemoveKey},
     {"diff", "[--json] [--type T] [--chip K] [--ds1995] A B",
      "list what differs between two data files or images, per apartment, field and option "
      "(exit 0 equal, 1 different)",

@@ -76,6 +76,8 @@
         return step;
     }
 
+    chip.run = run;
+
     async function transfer(name, kind) {
         if (transferRunning) {
             await app().showNotice(module().chipAdapterInUseJson());
@@ -191,6 +193,7 @@
     }
 
     function applyTexts() {
+        app().nameControls();
         $('PortChoiceLabel').textContent = text('connection');
         $('PortChoice').options[0].textContent = text('usbAdapter');
         $('PortChoice').options[1].textContent = text('emulator');
@@ -325,6 +328,7 @@
     function buildBackupsBox() {
         const box = document.createElement('dialog');
         box.id = 'BackupsBox';
+        box.setAttribute('aria-labelledby', 'BackupsCaption');
         box.innerHTML =
             '<h2 id="BackupsCaption"></h2><p id="BackupsNote" hidden></p>' +
             '<table id="BackupsList"><thead><tr><th></th><th></th><th></th><th></th></tr></thead>' +
