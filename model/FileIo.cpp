@@ -263,6 +263,11 @@ int createFileExclusive(const std::string& path) {
                   0666);
 }
 
+bool isReadOnlyFile(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && readOnly(path, info);
+}
+
 std::optional<FileIdentity> fileIdentity(const std::string& path) {
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0) return std::nullopt;

@@ -61,6 +61,11 @@ int createFileExclusive(const std::string& path);
 // Writes all of `data` to `fd`; false (errno set) when the system refused some of it.
 bool writeAllTo(int fd, const std::uint8_t* data, std::size_t size);
 
+// True when the file exists and is read-only by the rule the writes above keep: on Linux no
+// write permission for the user or none for its owner, on Windows the read-only attribute;
+// false when it cannot be looked at (the read says why).
+bool isReadOnlyFile(const std::string& path);
+
 // What tells two files apart: the device and inode numbers on Linux, the volume serial number
 // and the file index on Windows (whose st_ino is always 0).
 struct FileIdentity {

@@ -359,6 +359,11 @@ int createFileExclusive(const std::string& utf8Path) {
     return fd;
 }
 
+bool isReadOnlyFile(const std::string& utf8Path) {
+    const DWORD attributes = attributesOf(wideOfUtf8(utf8Path));
+    return exists(attributes) && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+}
+
 std::optional<FileIdentity> fileIdentity(const std::string& utf8Path) {
     // No access asked, and backup semantics so that folders open too.
     Handle file(::CreateFileW(wideOfUtf8(utf8Path).c_str(), 0,

@@ -9,8 +9,6 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace okran {
@@ -48,10 +46,7 @@ const ProblemText kProblemTexts[] = {
 // A file the user may write, by the rule the file writes keep: the owner's write bit set and
 // write access for this process.
 bool readOnly(const std::string& path) {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) return false; // the read has already said why
-    return (info.st_mode & S_IWUSR) == 0 ||
-           ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0;
+    return isReadOnlyFile(path);
 }
 
 // The most bytes any file read here is worth: the larger chip images, and the data file.
@@ -140,7 +135,11 @@ KeyBytesRemoval removeKeyFromBytes(const std::string& name, const std::vector<st
 
 std::string backupStamp(std::time_t when) {
     std::tm local{};
+#ifdef _WIN32
+    ::localtime_s(&local, &when);
+#else
     ::localtime_r(&when, &local);
+#endif
     char text[32];
     std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
     return text;
