@@ -72,6 +72,12 @@ protected:
         return names;
     }
 
+    // okran's working folder ($XDG_RUNTIME_DIR/okran) and a file in it.
+    std::filesystem::path work() const { return runtimeDir / "okran"; }
+    std::vector<std::uint8_t> workFileAt(const std::string& name) const {
+        return readFileStart((work() / name).string(), 1 << 16).bytes;
+    }
+
     // The names in okran's working folder ($XDG_RUNTIME_DIR/okran).
     std::vector<std::string> workingFiles() const {
         std::vector<std::string> names;

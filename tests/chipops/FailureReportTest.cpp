@@ -105,7 +105,9 @@ TEST_P(FailureReport, NamesTheChipStateAndTheBackupWhoseCommandRestoresTheChip) 
 
     // The printed command, once the adapter is back, gives the chip its old bytes.
     emulator.clearFaults();
-    if (!emulator.plugged()) ASSERT_TRUE(emulator.replug());
+    if (!emulator.plugged()) {
+        ASSERT_TRUE(emulator.replug());
+    }
     const auto restored =
         runOkran(std::vector<std::string>(restore.begin(), restore.end()), dir.string());
     EXPECT_EQ(restored.exitCode, 0) << restored.err;

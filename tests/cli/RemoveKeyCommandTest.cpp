@@ -54,7 +54,9 @@ public:
     std::string cellText(KeyTable, CellPos) const override { return ""; }
     void focusTable(KeyTable) override {}
     bool readerChosen() const override { return true; }
-    void showReaderMessage() override {}
+    void refused(EntryRefusal, const std::string&) override {}
+    void copyText(const std::string&) override {}
+    std::string pastedText() override { return {}; }
     void placeKey(const std::array<std::uint8_t, 3>&) override {}
     void showModel() override {}
 
