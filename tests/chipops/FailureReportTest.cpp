@@ -96,11 +96,11 @@ TEST_P(FailureReport, NamesTheChipStateAndTheBackupWhoseCommandRestoresTheChip) 
     // The backup is named with its folder, and holds the chip as it was.
     const std::filesystem::path folder = dataHome / "okran" / "backups";
     EXPECT_NE(r.err.find("(folder " + folder.string() + ")"), std::string::npos) << r.err;
-    ASSERT_EQ(restore.size(), 5u) << r.err;
+    ASSERT_EQ(restore.size(), 4u) << r.err;
     EXPECT_EQ(restore[0], "write");
     EXPECT_EQ(restore[2], info.name);
-    EXPECT_EQ(std::filesystem::path(restore[4]).parent_path(), folder);
-    EXPECT_NE(r.err.find(std::filesystem::path(restore[4]).filename().string() + " (folder"),
+    EXPECT_EQ(std::filesystem::path(restore[3]).parent_path(), folder);
+    EXPECT_NE(r.err.find(std::filesystem::path(restore[3]).filename().string() + " (folder"),
               std::string::npos);
 
     // The printed command, once the adapter is back, gives the chip its old bytes.

@@ -129,7 +129,7 @@ TEST_F(AdapterCommandsTest, FileFaultsEndWithAMessageAndKeepTheUsersFiles) {
          {"write", "--chip", "24c16", "in"},
          -1,
          1,
-         {"Is a directory"},
+         {"not a regular file but a folder"},
          true,
          {"in", "in.bin"}},
         {"output is a null device",
