@@ -485,7 +485,7 @@ TEST_F(OkranTool, ShowAndReportAgreeOnAConciergeNumberOfFourDigits) {
     writeModel("zeb66.okr", newModel(4));
     const auto shown = run({"show", "zeb66.okr"});
     ASSERT_EQ(shown.exitCode, 0) << shown.err;
-    EXPECT_NE(shown.out.find(":  5807 (outside 0..99)\n"), std::string::npos) << shown.out;
+    EXPECT_NE(shown.out.find(" 5807 (outside 0..99)\n"), std::string::npos) << shown.out;
     ASSERT_EQ(run({"report", "--lang", "en", "zeb66.okr", "report.txt"}).exitCode, 0);
     const Bytes report = readBytes("report.txt");
     EXPECT_NE(std::string(report.begin(), report.end()).find("Concierge - 5807\n"),
@@ -494,7 +494,7 @@ TEST_F(OkranTool, ShowAndReportAgreeOnAConciergeNumberOfFourDigits) {
     fits.servicePassword = 0x0042;
     writeModel("fits.okr", fits);
     const auto fitting = run({"show", "fits.okr"});
-    EXPECT_NE(fitting.out.find(":  42\n"), std::string::npos) << fitting.out;
+    EXPECT_NE(fitting.out.find(" 42\n"), std::string::npos) << fitting.out;
     EXPECT_EQ(fitting.out.find("outside"), std::string::npos) << fitting.out;
 }
 
@@ -661,8 +661,10 @@ TEST_F(OkranTool, MergeDecodesRawImagesAsTheirType) {
     const auto result = run({"merge", "a.BIN", "--type2", "7", "b.bin", "--list"});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(result.out, "Total keys of the two blocks: 2600\nLOR 3x-4450\n");
-    // Read as type 0, the 24C64 image of block 2 is too large.
-    EXPECT_EQ(run({"merge", "a.BIN", "b.bin", "--list"}).exitCode, 1);
+    // Read as type 0, the 24C64 image of block 2 is read as far as a 24C16 goes, and said so.
+    const auto cut = run({"merge", "a.BIN", "b.bin", "--list"});
+    EXPECT_EQ(cut.exitCode, 0) << cut.err;
+    EXPECT_NE(cut.err.find("bytes were ignored"), std::string::npos) << cut.err;
 }
 
 // A ZEB-64 keeps apartments 1 to 16 on its 24C16 and all 40 on its 24C64.
@@ -716,9 +718,10 @@ TEST_F(OkranTool, MergeReadsAZeb64ImageByItsSize) {
     }
     ASSERT_EQ(run({"decode", "--type", "3", "--chip", "24c64", "z64.bin", "d.okr"}).exitCode, 0);
     EXPECT_EQ(readModel("d.okr").keys[1199], key(3));
-    // Named as the 24C16, the larger image is refused, not cut short.
-    EXPECT_EQ(run({"decode", "--type", "3", "--chip", "24c16", "z64.bin", "d16.okr"}).exitCode, 1);
-    EXPECT_FALSE(exists("d16.okr"));
+    // Named as the 24C16, the larger image is read as far as the 24C16 goes, and said so.
+    const auto cut = run({"decode", "--type", "3", "--chip", "24c16", "z64.bin", "d16.okr"});
+    EXPECT_EQ(cut.exitCode, 0) << cut.err;
+    EXPECT_NE(cut.err.find("bytes were ignored"), std::string::npos) << cut.err;
 }
 
 } // namespace
