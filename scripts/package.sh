@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Debian package of okran in Release, with the usual hardening flags, into
-# build-release/okran_VERSION_ARCH.deb, with the web page built in build-release-wasm/.
+# build-release/okran_VERSION_ARCH.deb, with the web page built in build-release-wasm/; beside
+# it build-release/okran_kx21-VERSION.html, the page in one file for Windows and macOS users.
 # Install it with: sudo apt install ./build-release/okran_*.deb
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -14,7 +15,7 @@ command -v emcmake >/dev/null || {
 }
 emcmake cmake -S . -B "$build_dir-wasm" -G Ninja -DCMAKE_BUILD_TYPE=Release -DOKRAN_WASM=ON \
     -DOKRAN_BUILD_TESTS=OFF
-cmake --build "$build_dir-wasm" -j "$(nproc)" --target okran_web okran_web_worker
+cmake --build "$build_dir-wasm" -j "$(nproc)" --target okran_web okran_web_worker okran_web_one_file
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DOKRAN_BUILD_TESTS=OFF -DOKRAN_BUILD_BENCH=OFF \
     -DOKRAN_WEB_SITE_DIR="$(cd "$build_dir-wasm/web/site" && pwd)" \
@@ -22,4 +23,6 @@ cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_EXE_LINKER_FLAGS="-Wl,-z,relro -Wl,-z,now"
 cmake --build "$build_dir" -j "$(nproc)"
 (cd "$build_dir" && cpack -G DEB)
-ls -1 "$build_dir"/okran_*.deb
+version=$(sed -n 's/^project(okran VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+cp "$build_dir-wasm/web/okran_kx21.html" "$build_dir/okran_kx21-$version.html"
+ls -1 "$build_dir"/okran_*.deb "$build_dir/okran_kx21-$version.html"

@@ -343,7 +343,7 @@ test('the USB adapter is reached through Web Serial with the adapter\'s line set
   await s.emulator.insert('24c16', await imageOf(s, 0, '24c16'));
   // The page again, without the emulator's address and with the stand-in serial port.
   await s.page.evaluateOnNewDocument(fakeWebSerial, s.emulator.url);
-  await s.page.goto(s.site.url, { waitUntil: 'load' });
+  await s.page.goto(s.pageUrl, { waitUntil: 'load' });
   await chipReady(s.page);
   assert.equal(await s.page.$eval('#PortChoice', (list) => list.value), 'usb');
   const read = await chipCommand(s.page, () => menu(s.page, 'N24c162'));
@@ -363,7 +363,7 @@ test('a browser without Web Serial says what to use instead, in both languages',
   await s.page.evaluateOnNewDocument(() => {
     delete Navigator.prototype.serial;
   });
-  await s.page.goto(s.site.url, { waitUntil: 'load' });
+  await s.page.goto(s.pageUrl, { waitUntil: 'load' });
   await chipReady(s.page);
   const note = () => s.page.$eval('#NoWebSerial', (p) => (p.hidden ? '' : p.textContent));
   assert.match(await note(), /^This browser cannot talk to the USB adapter .*Chrome, Edge or Opera.*okran_kx21/);
