@@ -134,10 +134,15 @@ export async function shownPage(page) {
 }
 
 // `okran show --json --all` reduced to what shownPage() reads.
+// A spin edit's caption while its value lies outside the bounds carries the mark, as in the
+// window: "unlocked state, sec (outside 1..12)".
+const outsideMark = (f, language) => (f.inRange === false
+  ? ` (${language === 'ru' ? 'вне' : 'outside'} ${f.minimum}..${f.maximum})` : '');
+
 export function expectedPage(show) {
   return {
     page: show.page,
-    fields: show.fields.map((f) => ({ control: f.control, label: f.label, text: f.text })),
+    fields: show.fields.map((f) => ({ control: f.control, label: f.label + outsideMark(f, show.language), text: f.text })),
     optionGroup: show.optionGroup ? { control: show.optionGroup.control, caption: show.optionGroup.caption } : null,
     options: (show.options || []).map((o) => ({
       control: o.control,
