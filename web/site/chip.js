@@ -169,7 +169,8 @@
             return null;
         }
         if (shown.id !== 'link.port-busy') return shown;
-        const reason = kBrowserReasons.test(openFailure) ? '' : openFailure;
+        // Only an emulator gives reasons of its own; the browser's own are the box's words.
+        const reason = !usingEmulator() || kBrowserReasons.test(openFailure) ? '' : openFailure;
         openFailure = '';
         const plain =
             usingEmulator() ? notice('unreachableEmulator', emulatorAddress()) : notice('serialUnavailable');

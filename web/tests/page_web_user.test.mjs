@@ -213,6 +213,9 @@ test('the tables stand beside the options down to 900 px and keep their scroll b
         const box = (el) => el.getBoundingClientRect();
         const side = box(document.querySelector('.page-side'));
         const scroller = document.querySelector('.grid-scroll');
+        // A table after the first (the system keys) is narrow and shown whole, not squeezed.
+        const cut = [...document.querySelectorAll('.grid-scroll')].slice(1)
+          .some((other) => other.scrollWidth > other.clientWidth || box(other).right > window.innerWidth + 1);
         const area = box(scroller);
         const status = box(document.getElementById('StatusBar1'));
         const rows = [...scroller.querySelectorAll('tbody tr')]
@@ -226,6 +229,7 @@ test('the tables stand beside the options down to 900 px and keep their scroll b
           statusTop: status.top,
           wide: scroller.scrollWidth > scroller.clientWidth,
           rightEdge: area.right,
+          cut,
           rows,
         };
       });
@@ -235,6 +239,7 @@ test('the tables stand beside the options down to 900 px and keep their scroll b
         assert.equal(shown.pageScrolls, false, at);
         assert.ok(shown.tableBottom <= shown.statusTop + 1, `${at}: ${JSON.stringify(shown)}`);
         assert.ok(shown.rightEdge <= v.width, `${at}: ${JSON.stringify(shown)}`);
+        assert.equal(shown.cut, false, at);
         assert.ok(shown.rows >= v.rows, `${at}: ${shown.rows} rows in view`);
       } else {
         assert.equal(shown.tableScrolls, false, `${at}: the page scrolls, not the table`);
