@@ -77,6 +77,7 @@ std::optional<fs::path> defaultBackupFolder() {
 }
 
 std::string BackupFolder::keep(ChipKind kind, const ChipImage& image) {
+    lastKept_.clear();
     std::error_code error;
     const bool made = fs::create_directories(folder_, error);
     if (error) return folder_.string() + ": " + error.message();
@@ -100,6 +101,7 @@ std::string BackupFolder::keep(ChipKind kind, const ChipImage& image) {
     const std::string written = writeFileReplacing(path.string(), image);
     if (!written.empty()) return path.string() + ": " + written;
 
+    lastKept_ = path;
     prune(path);
     return "";
 }
@@ -112,9 +114,7 @@ void BackupFolder::prune(const fs::path& taken) const {
     std::error_code error;
     for (const BackupEntry& entry : list()) {
         if (entry.path == taken) continue;
-        if (!fs::is_regular_file(fs::symlink_status(entry.path, error)) ||
-            entry.size != chipKindInfo(entry.kind).size)
-            continue;
+        if (!isWholeBackup(entry)) continue;
         if (kept < kBackupsKept)
             ++kept;
         else
@@ -135,6 +135,12 @@ std::vector<BackupEntry> BackupFolder::list() const {
         return a.path.filename() > b.path.filename();
     });
     return entries;
+}
+
+bool isWholeBackup(const BackupEntry& entry) {
+    std::error_code error;
+    return fs::is_regular_file(fs::symlink_status(entry.path, error)) &&
+           entry.size == chipKindInfo(entry.kind).size;
 }
 
 std::string backupTimeText(const BackupEntry& entry) {

@@ -2,6 +2,8 @@
 
 #include "FileIo.h"
 
+#include <cerrno>
+#include <cstdlib>
 #include <fcntl.h>
 #include <map>
 #include <mutex>
@@ -42,6 +44,39 @@ bool ImageFolder::exists(ImageFileId id) const {
 void ImageFolder::remove(ImageFileId id) const {
     std::error_code error;
     std::filesystem::remove(pathOf(id), error);
+}
+
+namespace {
+
+// `parent`/okran, made when missing; nullopt unless it is the user's own real folder that
+// nobody else can write to.
+std::optional<std::filesystem::path> ownFolderIn(const char* parent) {
+    if (!parent || parent[0] != '/') return std::nullopt; // relative: it would follow the cwd
+    const std::filesystem::path folder = std::filesystem::path(parent) / "okran";
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(parent), error);
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return std::nullopt;
+    struct stat st {};
+    if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() ||
+        (st.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+        return std::nullopt;
+    return folder;
+}
+
+} // namespace
+
+ImageFolder workingFolder() {
+    if (const auto runtime = ownFolderIn(std::getenv("XDG_RUNTIME_DIR")))
+        return ImageFolder(*runtime);
+    std::string cache;
+    if (const char* value = std::getenv("XDG_CACHE_HOME"); value && value[0] == '/')
+        cache = value;
+    else if (const char* home = std::getenv("HOME"); home && home[0] == '/')
+        cache = std::string(home) + "/.cache";
+    if (const auto folder = ownFolderIn(cache.empty() ? nullptr : cache.c_str()))
+        return ImageFolder(*folder);
+    return ImageFolder::unusable(cache.empty() ? std::filesystem::path("~/.cache/okran")
+                                               : std::filesystem::path(cache) / "okran");
 }
 
 FolderClaim ImageFolder::claim(bool* busy) const {

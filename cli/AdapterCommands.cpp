@@ -33,7 +33,7 @@ public:
     explicit AdapterSession(bool assumeYes)
         : ui_(languageFromEnvironment(), assumeYes, std::cin, std::cerr,
               ::isatty(STDERR_FILENO) == 1),
-          link_(ui_, sessionTiming()), chips_(link_, ui_) {}
+          link_(ui_, sessionTiming()), chips_(link_, ui_, workingFolder()) {}
 
     // False, after telling the user, when no adapter port is there.
     bool findAdapter() {
@@ -89,7 +89,28 @@ private:
 };
 
 const KnownOption kNoVerify{"--no-verify", false};
+const KnownOption kPad{"--pad", false};
 const KnownOption kNoBackup{"--no-backup", false};
+
+// Why a short image is refused, with both sizes and the chip the image looks made for.
+std::string shorterImageText(std::size_t size, ChipKind chip) {
+    const ChipKindInfo& info = chipKindInfo(chip);
+    const std::string kinds = chipKindsOfSize(size);
+    const bool russian = languageFromEnvironment() == Language::Russian;
+    std::string text = russian ? "в образе " + std::to_string(size) + " байт, а в " + info.caption +
+                                     " — " + std::to_string(info.size) + "; "
+                               : "the image has " + std::to_string(size) + " bytes, a " +
+                                     info.caption + " holds " + std::to_string(info.size) + "; ";
+    if (kinds.empty())
+        text += russian ? "это размер ни одной микросхемы" : "that is no chip's size";
+    else
+        text += russian ? "похоже на образ " + kinds : "it looks like a " + kinds + " image";
+    text += russian ? ". Ничего не записано; --pad запишет его, заполнив остаток микросхемы "
+                      "байтами FF"
+                    : ". Nothing was written; --pad writes it with the rest of the chip filled "
+                      "with FF bytes";
+    return text;
+}
 
 bool sameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
     std::error_code error;
@@ -126,12 +147,15 @@ int runRead(const Arguments& args) {
 }
 
 int runWrite(const Arguments& args) {
-    const ParsedArgs parsed(args, {{"--chip", true}, kNoVerify, kNoBackup});
+    const ParsedArgs parsed(args, {{"--chip", true}, kNoVerify, kNoBackup, kPad});
     parsed.expectPositionals(1);
     const ChipKind chip = parseChip(parsed.required("--chip"));
     requireKind(writePlan(chip) != nullptr, "write", "24c16, 24c64 or ds1996");
     const std::string& in = parsed.positionals()[0];
     const ChipImage image = readImageFile(in, chip);
+    // Filling the rest of a chip with FF erases what it held there: only when asked for.
+    if (image.size() < chipKindInfo(chip).size && !parsed.has("--pad"))
+        throw Failure(in + ": " + shorterImageText(image.size(), chip));
 
     const WriteSafety safety(parsed);
 
@@ -160,9 +184,12 @@ int runBackups(const Arguments& args) {
     parsed.expectPositionals(0);
     const auto folder = defaultBackupFolder();
     if (!folder) throw Failure("no data folder: set HOME or XDG_DATA_HOME");
+    // Only what a write kept: a link or a file of another size that carries a backup's name
+    // would be restored as something it is not.
     for (const BackupEntry& entry : BackupFolder(*folder).list())
-        std::cout << backupTimeText(entry) << "  " << chipKindInfo(entry.kind).caption << "  "
-                  << entry.size << "  " << entry.path.string() << "\n";
+        if (isWholeBackup(entry))
+            std::cout << backupTimeText(entry) << "  " << chipKindInfo(entry.kind).caption << "  "
+                      << entry.size << "  " << entry.path.string() << "\n";
     return kExitSuccess;
 }
 

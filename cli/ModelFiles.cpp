@@ -4,8 +4,12 @@
 #include "FileIo.h"
 #include "ImageDecoding.h"
 
+#include "TerminalUi.h"
+
 #include <cctype>
 #include <filesystem>
+#include <iostream>
+#include <sys/stat.h>
 
 namespace okran::cli {
 
@@ -17,11 +21,37 @@ constexpr int kEnglish = 1;
     throw Failure(path + ": " + dataFileMessage(status, kEnglish) + " (" + detail + ")");
 }
 
+const char* kindName(mode_t mode) {
+    if (S_ISDIR(mode)) return inUserLanguage("a folder", "папка");
+    if (S_ISFIFO(mode)) return inUserLanguage("a FIFO (named pipe)", "именованный канал (FIFO)");
+    if (S_ISCHR(mode)) return inUserLanguage("a character device", "символьное устройство");
+    if (S_ISBLK(mode)) return inUserLanguage("a block device", "блочное устройство");
+    if (S_ISSOCK(mode)) return inUserLanguage("a socket", "сокет");
+    return inUserLanguage("something else", "что-то другое");
+}
+
 } // namespace
+
+void requireRegularFile(const std::string& path) {
+    struct stat info {};
+    // A name that does not exist is left to the read, which says so in the system's words.
+    if (::stat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode)) return;
+    throw Failure(path + ": " + inUserLanguage("not a regular file but ", "не обычный файл, а ") +
+                  kindName(info.st_mode));
+}
+
+FileRead readInputFile(const std::string& path, std::size_t maxBytes) {
+    requireRegularFile(path);
+    // Opened without waiting, so a FIFO put in its place since the check is refused too.
+    FileRead file = readFileStart(path, maxBytes, FileKinds::Regular);
+    if (!file.ok) fail(path, DataFileStatus::CannotOpen, file.error);
+    return file;
+}
 
 LoadedModel readModelFile(const std::string& path) {
     LoadedModel loaded{programStartModel(), DataFileForm::Full};
-    const DataFileResult result = loadDataFile(path, loaded.model);
+    requireRegularFile(path);
+    const DataFileResult result = loadDataFile(path, loaded.model, FileKinds::Regular);
     if (!result) fail(path, result.status, result.detail);
     loaded.form = result.form;
     return loaded;
@@ -34,12 +64,32 @@ void writeModelFile(const std::string& path, const ControllerModel& model) {
 
 ChipImage readImageFile(const std::string& path, ChipKind chip) {
     const ChipKindInfo& info = chipKindInfo(chip);
-    FileRead file = readFileStart(path, info.size);
-    if (!file.ok) fail(path, DataFileStatus::CannotOpen, file.error);
+    FileRead file = readInputFile(path, info.size);
     if (file.bytes.empty()) throw Failure(path + ": the image is empty");
     if (file.longer)
         throw Failure(path + ": the image is larger than a " + info.caption + " (" +
                       std::to_string(info.size) + " bytes)");
+    return std::move(file.bytes);
+}
+
+ChipImage readImageToDecode(const std::string& path, ChipKind chip) {
+    const ChipKindInfo& info = chipKindInfo(chip);
+    FileRead file = readInputFile(path, info.size);
+    if (file.bytes.empty()) throw Failure(path + ": the image is empty");
+    if (file.longer) {
+        std::error_code error;
+        const auto size = std::filesystem::file_size(path, error);
+        const std::string extra = error ? std::string() : std::to_string(size - info.size) + " ";
+        std::cerr << "okran: " << path << ": "
+                  << (languageFromEnvironment() == Language::Russian
+                          ? "файл больше памяти микросхемы " + std::string(info.caption) + " (" +
+                                std::to_string(info.size) + " байт): последние " + extra +
+                                "байт не прочитаны"
+                          : "the file is larger than a " + std::string(info.caption) + " (" +
+                                std::to_string(info.size) + " bytes): its last " + extra +
+                                "bytes were ignored")
+                  << "\n";
+    }
     return std::move(file.bytes);
 }
 

@@ -331,7 +331,8 @@ std::string pageJson(const PageView& page, const ShowOptions& options) {
                ", \"kind\": " + jsonString(fieldKindName(field.kind)) +
                ", \"label\": " + jsonString(field.label.in(language)) +
                ", \"text\": " + jsonString(field.text);
-        if (field.kind == FieldKind::SpinEdit)
+        // A digit field says so only when its value is more than it has digits for.
+        if (field.kind == FieldKind::SpinEdit || !field.inRange)
             out += ", \"minimum\": " + std::to_string(field.minimum) +
                    ", \"maximum\": " + std::to_string(field.maximum) +
                    ", \"inRange\": " + jsonBool(field.inRange);

@@ -43,6 +43,20 @@ void TerminalUi::show(const Notice& notice) {
     if (value_ > 0 && value_ < maximum_) drawBar();
 }
 
+bool TerminalUi::showFailure(const ChipFailure& failure) {
+    clearBar();
+    for (const Notice& message : failure.messages) {
+        const std::string caption = message.caption(language_);
+        if (!caption.empty()) err_ << caption << ": ";
+        err_ << message.text(language_) << '\n';
+    }
+    for (const std::string& line : reportLines(failure.report, language_))
+        err_ << line << '\n';
+    if (failure.report.restorable()) err_ << restoreCommandLine(failure.report, language_) << '\n';
+    err_.flush();
+    return false;
+}
+
 bool TerminalUi::askOkCancel(const Notice& question) {
     clearBar();
     err_ << question.text(language_);

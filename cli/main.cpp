@@ -49,17 +49,23 @@ const Command kCommands[] = {
      "list what differs between two data files or images, per apartment, field and option "
      "(exit 0 equal, 1 different)",
      runDiff},
-    {"export", "--csv [--lang en|ru] [--ds1995] MODEL.okr OUT.csv",
-     "write the page's key table as a spreadsheet: number, code, keys (UTF-8)", runExport},
+    {"export", "--csv [--lang en|ru] [--bom] [--ds1995] MODEL.okr OUT.csv",
+     "write the page's key table as a spreadsheet: number, code, keys (UTF-8; --bom: with a "
+     "byte order mark, for spreadsheets that need one); a code a spreadsheet would take for a "
+     "number is written as a text formula, =\"0123\"",
+     runExport},
     {"import", "--csv [--replace] [--skip-bad] [--ds1995] IN.csv MODEL.okr OUT.okr",
      "set the rows of the data file's key table that a spreadsheet's lines name, the others "
      "kept (--replace: emptied); prints the rows changed and the keys added and removed; "
-     "nothing is written when a line is refused, unless --skip-bad",
+     "nothing is written when a line is refused, unless --skip-bad, nor when no line is taken; "
+     "reads UTF-8, UTF-16 and Windows-1251, with commas, semicolons or tabs between cells",
      runImport},
     {"read", "--chip K OUT.bin", "read a chip through the adapter into an image", runRead},
-    {"write", "--chip K [--no-verify] [--no-backup] IN.bin",
+    {"write", "--chip K [--pad] [--no-verify] [--no-backup] IN.bin",
      "write an image to a chip through the adapter; the chip's previous content is kept as a "
-     "backup first and the chip is read back to compare afterwards",
+     "backup first and the chip is read back to compare afterwards; an image shorter than the "
+     "chip is refused unless --pad fills the rest with FF bytes; a write that fails says what "
+     "the chip holds, names the backup and the command that writes it back",
      runWrite},
     {"copy", "--chip K [--yes] [--no-verify] [--no-backup]",
      "copy a chip onto another of the same kind, with the target's backup and the read-back",
@@ -87,7 +93,9 @@ void printUsage(std::ostream& out) {
     out << "\nT: a controller type, 0-9 or its name (\"ZEB-51\"); K: 24c16, 24c32, 24c64, "
            "ds1995 or ds1996.\n--classic-timing (or OKRAN_PACING=classic): poll the adapter on "
            "the 100 ms tick alone.\nOutput files are written whole or not at all; a read-only "
-           "one is refused and left as it is.\nExit status: 0 success, 1 failure, 2 usage "
+           "one is refused and left as it is.\nInput files must be regular files: a FIFO, a device "
+           "or a "
+           "folder is refused.\nExit status: 0 success, 1 failure, 2 usage "
            "error.\n";
 }
 

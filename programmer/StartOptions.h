@@ -18,7 +18,7 @@ namespace okran {
 
 struct StartOptions {
     LinkTiming timing;
-    ImageFolder imageFolder; // empty: the current folder
+    std::optional<ImageFolder> imageFolder; // none: workingFolder()
     // Where the chips' previous contents are kept before a write; nullopt: the user's data
     // folder, shared with okran (defaultBackupFolder()).
     std::optional<std::filesystem::path> backupFolder;

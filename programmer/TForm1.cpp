@@ -118,7 +118,8 @@ TForm1::TForm1(Prompts& prompts, const DiscoveryResult& discovery, StartOptions 
     transferUi_ = std::make_unique<WindowTransferUi>(*this);
     link_ = std::make_unique<AdapterLink>(*transferUi_, options_.timing);
     link_->SetEventPump([this] { transferUi_->pump(*link_); });
-    chips_ = std::make_unique<ChipTransfers>(*link_, *transferUi_, options_.imageFolder);
+    chips_ = std::make_unique<ChipTransfers>(
+        *link_, *transferUi_, options_.imageFolder ? *options_.imageFolder : workingFolder());
 
     buildMenus();
     buildToolBar();

@@ -124,6 +124,20 @@ try {
   const file = path.join(out, 'web-readme.png');
   await page.screenshot({ path: file });
   console.log(file);
+  // A write of that chip whose echo goes wrong at block 80: the failure's box in each language.
+  for (const language of kLanguages) {
+    await page.select('#ComboBox1', language.value);
+    await emulator.fault('echo 80 1');
+    await menu(page, 'N24c163');
+    await page.waitForSelector('#MessageBox[open]', { timeout: 30000 });
+    await settle(page);
+    const box = path.join(out, `web-write-failed-${language.name}.png`);
+    await page.screenshot({ path: box });
+    console.log(box);
+    const done = await page.evaluate(() => window.okranChip.finished);
+    await page.click('#MessageChoice1');
+    await page.waitForFunction((n) => window.okranChip.finished > n, { timeout: 30000 }, done);
+  }
   await page.close();
 } finally {
   for (const end of ends.reverse()) await end().catch(() => {});

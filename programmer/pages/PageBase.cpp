@@ -37,10 +37,10 @@ void setCaption(QWidget* widget, const QString& text) {
         box->setText(text);
 }
 
-// The mark a spin edit's caption gets while its stored value lies outside the bounds, in the
-// words okran show prints beside the value: " (outside 1..12)".
+// The mark a spin edit's or a digit field's caption gets while its stored value lies outside
+// the bounds, in the words okran show prints beside the value: " (outside 1..12)".
 QString outsideMark(const PageField& field, int languageFlag) {
-    if (field.kind != FieldKind::SpinEdit || field.inRange) return {};
+    if (field.kind == FieldKind::Edit || field.inRange) return {};
     return QStringLiteral(" (%1 %2..%3)")
         .arg(languageFlag == 0 ? QStringLiteral("вне") : QStringLiteral("outside"))
         .arg(field.minimum)
@@ -89,7 +89,12 @@ StringGrid* PageBase::addGrid(const QString& name, const std::vector<int>& width
 }
 
 MaskEdit* PageBase::addMaskEdit(const QString& name, int positions) {
-    return add(new MaskEdit(name, positions, this));
+    auto* edit = new MaskEdit(name, positions, this);
+    connect(edit, &MaskEdit::fitsAgain, this, [this, edit] {
+        const auto caption = spinCaptions_.constFind(edit);
+        if (caption != spinCaptions_.cend()) setCaption(caption->first, caption->second);
+    });
+    return add(edit);
 }
 
 LineEdit* PageBase::addLineEdit(const QString& name, bool readOnly) {
@@ -265,6 +270,7 @@ void PageBase::showView(const PageView& view, int languageFlag) {
         const QSignalBlocker blocker(widget);
         if (auto* mask = qobject_cast<MaskEdit*>(widget)) {
             mask->showValue(qtext(field.text));
+            spinCaptions_.insert(mask, {label, caption});
         } else if (auto* spin = qobject_cast<SpinEdit*>(widget)) {
             spin->setRange(field.minimum, field.maximum);
             if (field.bound)

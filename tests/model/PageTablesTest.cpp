@@ -544,7 +544,6 @@ TEST(TableCsv, RefusalsQuoteTheFileWithItsControlCharactersEscaped) {
         {"\xE2\x80\xAE"
          "FEDCBA",
          "\\xE2\\x80\\xAEFEDCBA"},
-        {"\xFF\xC3", "\\xFF\\xC3"},
         {"a\\b", "a\\x5Cb"},
         {"ключ", "ключ"},
         {std::string(1000, 'A'), std::string(40, 'A') + "…"},

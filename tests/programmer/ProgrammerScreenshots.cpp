@@ -4,6 +4,8 @@
 // at the size of the screen (as maximised) and at its smallest. Exits 1 when a control of the
 // window's frame or of a page does not show its whole text.
 #include "AboutBox.h"
+#include "ChipMessages.h"
+#include "ChipReports.h"
 #include "ControllerPage.h"
 #include "DataFile.h"
 #include "DigitCoding.h"
@@ -22,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPixmap>
 #include <QScreen>
 #include <QStackedWidget>
@@ -204,6 +207,26 @@ int main(int argc, char** argv) {
         about.show();
         camera.take(&about, QStringLiteral("kx21-%1-about").arg(languageName(language)));
         camera.check(&about, QStringLiteral("about box"));
+
+        // A write cut off at block 80: the box of its failure, as the window's prompts build it.
+        ChipFailure failure;
+        failure.messages.push_back(chipNotice(ChipMessage::NoAnswer));
+        failure.report.state = ChipState::PartlyWritten;
+        failure.report.lastBlock = 80;
+        failure.report.blocks = 128;
+        failure.report.backup =
+            "/home/installer/.local/share/okran/backups/20261214-101502-123-00-24c16.bin";
+        const Language shown = language == 0 ? Language::Russian : Language::English;
+        const Notice notice = failureNotice(failure);
+        QMessageBox box(QMessageBox::Critical, QString::fromStdString(notice.caption(shown)),
+                        QString::fromStdString(notice.text(shown)), QMessageBox::NoButton, &window);
+        box.addButton(QString::fromStdString(restoreButtonText(shown)), QMessageBox::AcceptRole);
+        box.addButton(QStringLiteral("OK"), QMessageBox::RejectRole);
+        box.show();
+        const QString boxName = QStringLiteral("kx21-%1-write-failed").arg(languageName(language));
+        camera.take(&box, boxName);
+        camera.check(&box, boxName);
+        box.hide();
     }
     // The find bar last: the key it finds stays selected in the page's grid, which the type
     // pages above share.

@@ -17,6 +17,8 @@ public:
     static bool mount();
 
     std::string keep(ChipKind kind, const ChipImage& image) override;
+    // The name alone: the page lists its backups by name, it shows no folder.
+    std::filesystem::path lastKept() const override { return folder_.lastKept().filename(); }
     std::vector<BackupEntry> list() const { return folder_.list(); }
     // The backup of that file name (no folder), or nullopt when there is none.
     std::optional<BackupEntry> find(const std::string& name) const;

@@ -109,8 +109,11 @@ int openDataFile(PageSession& s, const std::string& bytes, const std::string& na
     return static_cast<int>(s.openDataFile(bytes, name, accept));
 }
 
-int openRawImage(PageSession& s, const std::string& bytes, const std::string& name) {
-    return static_cast<int>(s.openRawImage(bytes, name));
+// `fileSize`: the whole file's length, of which `bytes` are the first.
+int openRawImage(PageSession& s, const std::string& bytes, const std::string& name,
+                 double fileSize) {
+    const std::size_t size = fileSize > 0 ? static_cast<std::size_t>(fileSize) : bytes.size();
+    return static_cast<int>(s.openRawImage(bytes, name, size));
 }
 
 // The bytes Save writes (raw: the chip image), or null after telling the user.
@@ -221,6 +224,7 @@ EMSCRIPTEN_BINDINGS(okran_page) {
         .function("newModel", &newModel)
         .function("openDataFile", &openDataFile)
         .function("openRawImage", &openRawImage)
+        .function("saveOverQuestion", &PageSession::saveOverQuestion)
         .function("documentBytes", &documentBytes)
         .function("documentSaved", &documentSaved)
         .function("convert", &PageSession::convert)

@@ -11,6 +11,7 @@
 #include "CommandStates.h"
 #include "ControllerModel.h"
 #include "ControllerTypes.h"
+#include "ImageFileKinds.h"
 #include "KeyFinder.h"
 #include "Message.h"
 #include "PageGrids.h"
@@ -96,7 +97,14 @@ public:
     // A data file's bytes; `acceptDamagedName` after the user said Yes to the damaged name.
     FileOutcome openDataFile(const std::string& bytes, const std::string& name,
                              bool acceptDamagedName);
-    FileOutcome openRawImage(const std::string& bytes, const std::string& name);
+    // A raw image: the file's first bytes (`fileSize` its whole length). A file longer than
+    // the chip is read as far as the chip goes, and the status says the rest was ignored.
+    FileOutcome openRawImage(const std::string& bytes, const std::string& name,
+                             std::size_t fileSize);
+    // Before Save writes the current raw image file: the question to ask (a JSON notice with
+    // Save As, Overwrite and Cancel) when Save would write another kind of image than the file
+    // holds; "" when it would not.
+    std::string saveOverQuestion() const;
     // What Save writes in `format`; nullopt, after telling the user, when an image is asked for
     // while no type is selected.
     std::optional<std::vector<std::uint8_t>> documentBytes(FileFormat format);
@@ -171,6 +179,8 @@ private:
     std::string fileName_;
     FileFormat fileFormat_ = FileFormat::DataFile;
     std::optional<ChipKind> imageChip_;
+    // What the current file holds when it is a raw image, from its Open or last Save.
+    std::optional<ImageFileKind> imageFileKind_;
     DataOrigin origin_ = DataOrigin::None;
     // The two ways of the CSV import the user is being asked about.
     std::map<std::string, bool> commands_;

@@ -166,6 +166,7 @@
         $('StatusText').title = status[lang()];
     }
     app.setStatus = setStatus;
+    app.statusTexts = () => status.slice();
     function showStatusFields() {
         if (!app.session) return;
         const fields = JSON.parse(app.session.statusFieldsJson());
@@ -314,7 +315,12 @@
                 showCurrent(table, column, row);
             for (const [control, text] of Object.entries(u.fields)) {
                 const field = $(control);
-                if (field) field.value = text;
+                if (!field) continue;
+                field.value = text;
+                // More digits than the field has are shown whole, in red; erased cells are not.
+                if (field.dataset.positions)
+                    field.classList.toggle('outside', text.length > Number(field.dataset.positions) &&
+                                                          !/^F+$/.test(text));
             }
             for (const [control, option] of Object.entries(u.options)) {
                 const box = $(control);
@@ -414,7 +420,9 @@
         const title = f.hint ? ` title="${escapeHtml(f.hint)}"` : '';
         let input;
         if (f.kind === 'mask') {
-            input = `<input id="${f.control}" class="mask" value="${
+            // A stored value of more digits than the field has is shown whole, in red.
+            const outside = f.inRange ? '' : ' outside';
+            input = `<input id="${f.control}" class="mask${outside}" value="${
                 escapeHtml(f.text)}" maxlength="${f.positions}" data-positions="${
                 f.positions}" autocomplete="off" spellcheck="false"${title}>`;
         } else if (f.kind === 'spin') {
@@ -866,7 +874,7 @@
             return false;
         }
         let outcome =
-            raw ? s.openRawImage(bytes, file.name) : s.openDataFile(bytes, file.name, false);
+            raw ? s.openRawImage(bytes, file.name, file.size) : s.openDataFile(bytes, file.name, false);
         if (outcome === Outcome.AskDamagedName) {
             update();
             if ((await ask(message('file.damaged-name'), 'yesno')) !== 'yes') return false;
@@ -925,6 +933,13 @@
     async function save() {
         const s = app.session;
         if (!s.fileName()) return saveAs();
+        // Another kind of image than the file holds (after a conversion): the user chooses.
+        const question = s.rawFile() ? s.saveOverQuestion() : '';
+        if (question) {
+            const answer = await ask(question, 'choices');
+            if (answer === 0) return saveAs();
+            if (answer !== 1) return false;
+        }
         return writeDocument(fileHandle, s.fileName(), s.rawFile());
     }
 

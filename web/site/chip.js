@@ -93,6 +93,8 @@
         }
         transferRunning = true;
         document.body.dataset.chipBusy = '1';
+        const statusBefore = app().statusTexts();
+        underWay = null;
         try {
             chip.lastStatus = await run(name, [ 'string' ], [ kind ]);
         } finally {
@@ -100,6 +102,11 @@
             delete document.body.dataset.chipBusy;
         }
         app().update();
+        // A command that ended without a status of its own (cancelled, declined) gives the bar
+        // back what it said before "Writing…".
+        const now = app().statusTexts();
+        if (underWay && now[0] === underWay[0] && now[1] === underWay[1])
+            app().setStatus(statusBefore[0], statusBefore[1]);
         if (app().showSelectedType) app().showSelectedType();
         chip.finished += 1;
         return chip.lastStatus;
@@ -272,6 +279,19 @@
         if (plain === null) return true;
         const answer = await app().ask(plain, buttons);
         return answer === 'ok' || answer === 'yes';
+    };
+
+    // A box with the notice's own buttons: the index of the one pressed.
+    chip.choose = async (notice) => {
+        const answer = await app().ask(notice, 'choices');
+        return typeof answer === 'number' ? answer : -1;
+    };
+
+    // The status bar while a command runs ("Writing…"), before the command's own end says more.
+    let underWay = null;
+    chip.status = (russian, english) => {
+        underWay = [ russian, english ];
+        app().setStatus(russian, english);
     };
 
     // The blocks' time of the last transfer, from the progress bar's start to its end (the bench
