@@ -136,7 +136,7 @@ export async function shownPage(page) {
 // `okran show --json --all` reduced to what shownPage() reads.
 // A spin edit's caption while its value lies outside the bounds carries the mark, as in the
 // window: "unlocked state, sec (outside 1..12)".
-const outsideMark = (f, language) => (f.inRange === false
+const outsideMark = (f, language) => (f.kind === 'spinEdit' && f.inRange === false
   ? ` (${language === 'ru' ? 'вне' : 'outside'} ${f.minimum}..${f.maximum})` : '');
 
 export function expectedPage(show) {
