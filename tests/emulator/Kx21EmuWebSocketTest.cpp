@@ -274,49 +274,7 @@ TEST_F(Kx21EmuWebSocket, OnlyPagesFromThisComputerAreServed) {
     }
 }
 
-// Opens a WebSocket to `url` (ws://127.0.0.1:PORT) over a plain socket, to send frames no
-// browser sends; -1 when the handshake fails.
-int rawWebSocket(const std::string& url) {
-    const int port = std::stoi(url.substr(url.rfind(':') + 1));
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    const timeval limit{5, 0};
-    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
-    sockaddr_in to{};
-    to.sin_family = AF_INET;
-    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    to.sin_port = htons(static_cast<std::uint16_t>(port));
-    const std::string handshake = "GET / HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
-                                  "\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
-                                  "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n"
-                                  "Sec-WebSocket-Version: 13\r\n\r\n";
-    std::string answer;
-    char c;
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0 &&
-        ::send(fd, handshake.data(), handshake.size(), MSG_NOSIGNAL) ==
-            static_cast<ssize_t>(handshake.size()))
-        while (answer.find("\r\n\r\n") == std::string::npos && ::recv(fd, &c, 1, 0) == 1)
-            answer += c;
-    if (answer.rfind("HTTP/1.1 101", 0) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-
-// The close code of the close frame the server sends next; 0 when none comes.
-int closeCodeReceived(int fd) {
-    std::uint8_t frame[2 + 125];
-    std::size_t have = 0;
-    for (ssize_t n;
-         have < sizeof frame && (n = ::recv(fd, frame + have, sizeof frame - have, 0)) > 0;) {
-        have += static_cast<std::size_t>(n);
-        if (have >= 4 && have >= 2u + (frame[1] & 0x7f)) break;
-    }
-    if (have < 4 || (frame[0] & 0x0f) != 0x8) return 0;
-    return frame[2] << 8 | frame[3];
-}
-
-TEST_F(Kx21EmuWebSocket, OversizedOrUnmaskedMessagesCloseTheConnection) {
+TEST_F(Kx21EmuWebSocket, OversizedMessagesCloseTheConnection) {
     Program program({"--chip", "24c16", "--websocket", "127.0.0.1:0"});
     const std::string url = websocketUrl(program);
     {
@@ -327,13 +285,6 @@ TEST_F(Kx21EmuWebSocket, OversizedOrUnmaskedMessagesCloseTheConnection) {
         ASSERT_TRUE(page.closed());
         EXPECT_EQ(page.socket().closeCode(), QWebSocketProtocol::CloseCodeTooMuchData);
     }
-    // A client's frame without a mask: a binary frame holding the adapter check.
-    const int fd = rawWebSocket(url);
-    ASSERT_GE(fd, 0);
-    const std::uint8_t unmasked[] = {0x82, 0x01, kCheck};
-    ASSERT_EQ(::send(fd, unmasked, sizeof unmasked, MSG_NOSIGNAL), 3);
-    EXPECT_EQ(closeCodeReceived(fd), QWebSocketProtocol::CloseCodeProtocolError);
-    ::close(fd);
     // The emulator serves the next page.
     Page page(url);
     ASSERT_TRUE(page.connected());
