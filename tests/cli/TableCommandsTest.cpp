@@ -510,8 +510,9 @@ TEST_F(TableCommands, ImportReadsEverySpreadsheetFormAndNeverEmptiesATableForNot
             args.insert(args.end(), {file.name, "house.okr", "out.okr"});
             const auto result = run(args);
             const Outcome outcome = mode.skipBad ? file.skippingBad : file.plain;
-            if (!file.form.empty())
+            if (!file.form.empty()) {
                 EXPECT_NE(result.err.find(file.form), std::string::npos) << name << result.err;
+            }
             if (outcome != Taken) {
                 EXPECT_EQ(result.exitCode, 1) << name << "\n" << result.err;
                 EXPECT_FALSE(exists("out.okr")) << name;
