@@ -17,7 +17,8 @@ namespace okran {
 constexpr std::size_t kBackupsKept = 100;
 
 // The user's data folder: $XDG_DATA_HOME, else $HOME/.local/share; nullopt when neither
-// variable names an absolute folder (a relative one would follow the current folder).
+// variable names an absolute folder (a relative one would follow the current folder). On
+// Windows %LOCALAPPDATA%, when it names an absolute folder.
 std::optional<std::filesystem::path> userDataFolder();
 
 // userDataFolder()/okran/backups.

@@ -1,6 +1,7 @@
 // The failure report around writes and copies: their messages wait while the command runs, so
 // that a failure shows them in one box together with what the chip holds and the backup.
 #include "ChipTransfers.h"
+#include "PathText.h"
 #include "TransferPlans.h"
 
 #include <stdexcept>
@@ -92,7 +93,7 @@ TransferStatus ChipTransfers::copy(ChipKind kind) {
 
 Notice ChipTransfers::notCreated() const {
     const std::filesystem::path& folder = folder_.path();
-    return chipNotice(ChipMessage::ImageFileNotCreated, folder.empty() ? "." : folder.string());
+    return chipNotice(ChipMessage::ImageFileNotCreated, folder.empty() ? "." : textOfPath(folder));
 }
 
 } // namespace okran

@@ -1,4 +1,5 @@
 #include "ChipReports.h"
+#include "PathText.h"
 
 #include "ChipMessages.h"
 #include "TransferPlans.h"
@@ -62,12 +63,12 @@ std::vector<std::string> reportLines(const ChipReport& report, Language language
     std::vector<std::string> lines{stateNotice(report).text(language)};
     if (report.backup.has_parent_path())
         lines.push_back(Notice{&chipMessage(ChipMessage::BackupKeptAt),
-                               report.backup.filename().string(),
-                               report.backup.parent_path().string()}
+                               textOfPath(report.backup.filename()),
+                               textOfPath(report.backup.parent_path())}
                             .text(language));
     else if (!report.backup.empty())
         lines.push_back(
-            chipNotice(ChipMessage::BackupKeptInPage, report.backup.string()).text(language));
+            chipNotice(ChipMessage::BackupKeptInPage, textOfPath(report.backup)).text(language));
     return lines;
 }
 
@@ -88,7 +89,7 @@ Notice failureNotice(const ChipFailure& failure) {
 
 std::string restoreCommand(const ChipReport& report) {
     return std::string("okran write --chip ") + chipKindInfo(report.kind).name + " " +
-           shellWord(report.backup.string());
+           shellWord(textOfPath(report.backup));
 }
 
 std::string restoreCommandLine(const ChipReport& report, Language language) {

@@ -3,6 +3,7 @@
 #include "TransferPlans.h"
 
 #include "FileIo.h"
+#include "PathText.h"
 
 #include <optional>
 
@@ -25,7 +26,7 @@ TransferStatus ChipTransfers::writeChip(ChipKind kind, const std::optional<ChipI
     // The user's own file under the image file's name is neither replaced nor removed; the
     // working file goes on every way out.
     const bool sourceIsImageFile =
-        !source.empty() && sameFile(source.string(), folder_.pathOf(plan->file).string());
+        !source.empty() && sameFile(textOfPath(source), textOfPath(folder_.pathOf(plan->file)));
     detail::RemoveOnExit removeImageFile(folder_, plan->file);
 
     // A fresh image that cannot be stored must not let an older file go to the chip.

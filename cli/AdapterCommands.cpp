@@ -1,24 +1,33 @@
 // Commands through the KX21 adapter: read, write, copy.
 #include "AdapterCommands.h"
 #include "Args.h"
+#include "Console.h"
 #include "ModelFiles.h"
 #include "TerminalUi.h"
 
 #include "AdapterLink.h"
 #include "ChipBackups.h"
 #include "ChipTransfers.h"
+#include "FileIo.h"
 #include "LinkMessages.h"
+#include "PathText.h"
 #include "PortDiscovery.h"
 #include "TransferPlans.h"
 
 #include <filesystem>
 #include <iostream>
-#include <unistd.h>
 
 namespace okran::cli {
 namespace {
 
 bool classicTiming = false;
+
+// Where the backups' folder comes from.
+#ifdef _WIN32
+constexpr const char* kDataFolderVariables = "LOCALAPPDATA";
+#else
+constexpr const char* kDataFolderVariables = "HOME or XDG_DATA_HOME";
+#endif
 
 LinkTiming sessionTiming() {
     LinkTiming timing;
@@ -31,8 +40,7 @@ LinkTiming sessionTiming() {
 class AdapterSession {
 public:
     explicit AdapterSession(bool assumeYes)
-        : ui_(languageFromEnvironment(), assumeYes, std::cin, std::cerr,
-              ::isatty(STDERR_FILENO) == 1),
+        : ui_(languageFromEnvironment(), assumeYes, std::cin, std::cerr, stderrIsTerminal()),
           link_(ui_, sessionTiming()), chips_(link_, ui_, workingFolder()) {}
 
     // False, after telling the user, when no adapter port is there.
@@ -76,8 +84,8 @@ public:
         if (parsed.has("--no-backup")) return;
         const auto folder = defaultBackupFolder();
         if (!folder)
-            throw Failure("no folder for the chip's backup: set HOME or XDG_DATA_HOME, or give "
-                          "--no-backup");
+            throw Failure(std::string("no folder for the chip's backup: set ") +
+                          kDataFolderVariables + ", or give --no-backup");
         backups_.emplace(*folder);
         checks_.backups = &*backups_;
     }
@@ -112,11 +120,6 @@ std::string shorterImageText(std::size_t size, ChipKind chip) {
     return text;
 }
 
-bool sameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
-    std::error_code error;
-    return std::filesystem::equivalent(a, b, error);
-}
-
 } // namespace
 
 void useClassicTiming() {
@@ -140,9 +143,9 @@ int runRead(const Arguments& args) {
     try {
         writeImageFile(out, result.image);
     } catch (const Failure& e) {
-        throw Failure(std::string(e.what()) + "; the chip's image is kept in " + image.string());
+        throw Failure(std::string(e.what()) + "; the chip's image is kept in " + textOfPath(image));
     }
-    if (!sameFile(image, out)) session.chips().folder().remove(result.file);
+    if (!sameFile(textOfPath(image), out)) session.chips().folder().remove(result.file);
     return kExitSuccess;
 }
 
@@ -162,7 +165,7 @@ int runWrite(const Arguments& args) {
     AdapterSession session(false);
     if (!session.findAdapter()) return kExitFailure;
     safety.applyTo(session.chips());
-    return exitCode(session.chips().write(chip, image, in));
+    return exitCode(session.chips().write(chip, image, pathFromText(in)));
 }
 
 int runCopy(const Arguments& args) {
@@ -183,13 +186,13 @@ int runBackups(const Arguments& args) {
     const ParsedArgs parsed(args, {});
     parsed.expectPositionals(0);
     const auto folder = defaultBackupFolder();
-    if (!folder) throw Failure("no data folder: set HOME or XDG_DATA_HOME");
+    if (!folder) throw Failure(std::string("no data folder: set ") + kDataFolderVariables);
     // Only what a write kept: a link or a file of another size that carries a backup's name
     // would be restored as something it is not.
     for (const BackupEntry& entry : BackupFolder(*folder).list())
         if (isWholeBackup(entry))
             std::cout << backupTimeText(entry) << "  " << chipKindInfo(entry.kind).caption << "  "
-                      << entry.size << "  " << entry.path.string() << "\n";
+                      << entry.size << "  " << textOfPath(entry.path) << "\n";
     return kExitSuccess;
 }
 

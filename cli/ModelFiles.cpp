@@ -3,13 +3,13 @@
 #include "Command.h"
 #include "FileIo.h"
 #include "ImageDecoding.h"
+#include "PathText.h"
 
 #include "TerminalUi.h"
 
 #include <cctype>
 #include <filesystem>
 #include <iostream>
-#include <sys/stat.h>
 
 namespace okran::cli {
 
@@ -21,23 +21,35 @@ constexpr int kEnglish = 1;
     throw Failure(path + ": " + dataFileMessage(status, kEnglish) + " (" + detail + ")");
 }
 
-const char* kindName(mode_t mode) {
-    if (S_ISDIR(mode)) return inUserLanguage("a folder", "папка");
-    if (S_ISFIFO(mode)) return inUserLanguage("a FIFO (named pipe)", "именованный канал (FIFO)");
-    if (S_ISCHR(mode)) return inUserLanguage("a character device", "символьное устройство");
-    if (S_ISBLK(mode)) return inUserLanguage("a block device", "блочное устройство");
-    if (S_ISSOCK(mode)) return inUserLanguage("a socket", "сокет");
-    return inUserLanguage("something else", "что-то другое");
+const char* kindName(std::filesystem::file_type type) {
+    using std::filesystem::file_type;
+    switch (type) {
+    case file_type::directory:
+        return inUserLanguage("a folder", "папка");
+    case file_type::fifo:
+        return inUserLanguage("a FIFO (named pipe)", "именованный канал (FIFO)");
+    case file_type::character:
+        return inUserLanguage("a character device", "символьное устройство");
+    case file_type::block:
+        return inUserLanguage("a block device", "блочное устройство");
+    case file_type::socket:
+        return inUserLanguage("a socket", "сокет");
+    default:
+        return inUserLanguage("something else", "что-то другое");
+    }
 }
 
 } // namespace
 
 void requireRegularFile(const std::string& path) {
-    struct stat info {};
+    std::error_code error;
+    const auto type = std::filesystem::status(pathFromText(path), error).type();
     // A name that does not exist is left to the read, which says so in the system's words.
-    if (::stat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode)) return;
+    if (error || type == std::filesystem::file_type::regular ||
+        type == std::filesystem::file_type::not_found)
+        return;
     throw Failure(path + ": " + inUserLanguage("not a regular file but ", "не обычный файл, а ") +
-                  kindName(info.st_mode));
+                  kindName(type));
 }
 
 FileRead readInputFile(const std::string& path, std::size_t maxBytes) {
@@ -101,7 +113,7 @@ void writeImageFile(const std::string& path, const ChipImage& image) {
 ChipKind rawImageChipOfFile(const std::string& path, ControllerType type) {
     const ChipKind chip = rawImageChip(type);
     std::error_code error;
-    const auto size = std::filesystem::file_size(path, error);
+    const auto size = std::filesystem::file_size(pathFromText(path), error);
     if (error || size <= chipKindInfo(chip).size) return chip;
     return rawImageChipOfSize(type, rawImageMaxSize(type)).value_or(chip);
 }

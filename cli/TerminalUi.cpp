@@ -1,5 +1,9 @@
 #include "TerminalUi.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include <cstdlib>
 #include <istream>
 #include <ostream>
@@ -21,6 +25,12 @@ bool isYes(std::string answer) {
 
 Language languageFromEnvironment() {
     const char* lang = std::getenv("LANG");
+#ifdef _WIN32
+    // Windows sets no LANG: the language the user reads Windows in.
+    if (!lang || !*lang)
+        return PRIMARYLANGID(::GetUserDefaultUILanguage()) == LANG_RUSSIAN ? Language::Russian
+                                                                           : Language::English;
+#endif
     const std::string value = lang ? lang : "";
     return value.rfind("ru", 0) == 0 ? Language::Russian : Language::English;
 }

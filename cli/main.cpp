@@ -1,13 +1,17 @@
 // okran: decode, edit and encode OKRAN intercom controller memories from the command line.
 #include "AdapterCommands.h"
 #include "Command.h"
+#include "Console.h"
 
 #include "Interruption.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <iostream>
 #include <new>
+#include <string>
+#include <vector>
 
 namespace okran::cli {
 namespace {
@@ -45,6 +49,12 @@ const Command kCommands[] = {
      "(.bin: decoded as --type on --chip); a key found only with its bytes reversed is named "
      "on stderr; exit 1, saying so, when no file holds it",
      runFind},
+    {"remove-key", "[--reader tm|rfid] [--type T] [--chip K] [--ds1995] [--dry-run] KEY FILE...",
+     "take a lost key (as find reads it) out of every data file and image that holds it, as "
+     "deleting it in its cell does; each changed file is kept first as NAME.bak-DATE beside it "
+     "and then replaced whole; one line a file and a summary (--dry-run: change nothing); a file "
+     "that cannot be read or written is named and left as it is, and the exit status is 1",
+     runRemoveKey},
     {"diff", "[--json] [--type T] [--chip K] [--ds1995] A B",
      "list what differs between two data files or images, per apartment, field and option "
      "(exit 0 equal, 1 different)",
@@ -170,5 +180,15 @@ int run(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     okran::installInterruptHandlers();
-    return okran::cli::run(argc, argv);
+    okran::cli::prepareStandardStreams();
+    // The commands take UTF-8 arguments on every system.
+    std::vector<std::string> arguments = okran::cli::utf8Arguments(argc, argv);
+    std::vector<char*> pointers;
+    for (std::string& argument : arguments)
+        pointers.push_back(argument.data());
+    pointers.push_back(nullptr);
+    const int code = okran::cli::run(static_cast<int>(arguments.size()), pointers.data());
+    std::fflush(stdout);
+    std::fflush(stderr);
+    return code;
 }

@@ -12,6 +12,8 @@
 #include <QHash>
 #include <QObject>
 
+class QLineEdit;
+
 #include <array>
 #include <cstdint>
 #include <map>
@@ -54,6 +56,10 @@ private:
     StringGrid* grid(KeyTable table) const;
     // Marks the table or master-key field that receives the next key.
     void showReceiver();
+    // A key or paste in a master-key field: Delete, Ctrl+C, Ctrl+V. True when it was one.
+    bool masterKeyFieldKey(QLineEdit* edit, int key);
+    // The two reader buttons drawn in the attention colour for a moment.
+    void flashReaderButtons();
 
     // TableEntryHost
     CellPos currentCell(KeyTable table) const override;
@@ -65,7 +71,9 @@ private:
     void markModified() override;
     void giveSignal(PlacementSignal signal) override;
     bool readerChosen() const override;
-    void showReaderMessage() override;
+    void refused(EntryRefusal why, const std::string& pasted) override;
+    void copyText(const std::string& text) override;
+    std::string pastedText() override;
     void placeKey(const std::array<std::uint8_t, 3>& received) override;
     void showModel() override;
 

@@ -1,6 +1,6 @@
 // Opens the built web page in headless Chromium at 1366x768 (the laptop most installers carry)
 // and saves a PNG of every controller type's page (a new controller's) in each language, as scripts/screenshots.sh
-// does for the windows, and README's picture of the page (web-readme.png, for docs/okran_web.png):
+// does for the windows, the next visit's question about unsaved work in each language, and README's picture of the page (web-readme.png, for docs/okran_web.png):
 //   node scripts/web-screenshots.mjs [OUT_DIR]     (default build-wasm/web-screenshots)
 // Needs the native build (okran web serves the page) and the WebAssembly build, with web/tests'
 // npm packages installed (./test.sh does both); OKRAN_NATIVE_BUILD_DIR and OKRAN_WEB_SITE as for
@@ -33,6 +33,9 @@ for (const old of readdirSync(out)) if (old.endsWith('.png')) rmSync(path.join(o
 // The page has drawn what the last change asked for.
 const settle = (page) =>
   page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+
+// The type list's first entry (TA6_TB6_OKRAN-TC6).
+const types0 = (page) => page.$eval('#CBox2', (list) => list.options[0].value);
 
 // A file name's part for a type's list text: "LOR 30_31_32" -> "lor-30-31-32".
 const slug = (text) => text.toLowerCase().replace(/[^a-z0-9]+/g, '-').replace(/^-|-$/g, '');
@@ -99,6 +102,33 @@ try {
     await page.screenshot({ path: saveAs });
     console.log(saveAs);
     await page.close();
+  }
+
+  // The next visit's question about the unsaved work a tab closed with a change: in English,
+  // kept for later, then in Russian, deleted (so no later page asks it).
+  const url = harness.pageUrl(site.url, { query: { offline: '0' } });
+  let visit = await harness.openPage(browser, url);
+  await visit.waitForFunction(() => document.body.dataset.unsavedOffered === '1');
+  await visit.select('#ComboBox1', '1');
+  await visit.select('#CBox2', await types0(visit));
+  await visit.click('#ToolButton1');
+  await visit.click('[data-name="SGrid1"] td[data-row="4"][data-col="1"]');
+  await visit.keyboard.type('1234');
+  await visit.waitForFunction(() => window.okranApp.session.modified());
+  await visit.evaluate(() => window.okranUnsaved.flush());
+  await visit.close();
+  for (const [language, answer] of [['en', 'Choice2'], ['ru', 'Choice1']]) {
+    visit = await harness.openPage(browser, url);
+    await visit.waitForSelector('#MessageBox[open]');
+    await settle(visit);
+    const file = path.join(out, `web-recover-${language}.png`);
+    await visit.screenshot({ path: file });
+    console.log(file);
+    await visit.click(`#Message${answer}`);
+    await visit.waitForFunction(() => document.body.dataset.unsavedOffered === '1');
+    await visit.select('#ComboBox1', '0');
+    for (const problem of visit.problems) console.error(`recover ${language}: ${problem}`);
+    await visit.close();
   }
 
   // README's picture: a TA6_TB6_OKRAN-TC6 chip with a few keys and codes, as ./run.sh makes its

@@ -55,6 +55,8 @@ PageBase::PageBase(int number, QWidget* parent) : ControllerPage(parent), body_(
     scroller->setObjectName(QStringLiteral("PageScroller"));
     scroller->setFrameShape(QFrame::NoFrame);
     scroller->setWidgetResizable(true);
+    // The page's controls take the focus, not the area around them (it still scrolls to them).
+    scroller->setFocusPolicy(Qt::NoFocus);
     scroller->setWidget(body_);
     auto* whole = new QVBoxLayout(this);
     whole->setContentsMargins(0, 0, 0, 0);

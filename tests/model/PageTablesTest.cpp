@@ -280,7 +280,7 @@ TEST(TableCsv, SetsTheRowsTheLinesNameAndRefusesEachBadLineByItsNumber) {
          code5},
         {"a header with blanks around its cells",
          t0,
-         " N ap. ,ind. code,key 1,key 2,key 3,key 4,key 5, key 6\r\n",
+         " N ap. ,ind. code,key 1,key 2,key 3,key 4,key 5, key 6\r\n9,,,,,,,\r\n",
          {},
          untouched,
          code5},
@@ -372,7 +372,8 @@ TEST(TableCsv, SetsTheRowsTheLinesNameAndRefusesEachBadLineByItsNumber) {
          {{0, kA}, {30, kC}},
          code5},
         {"empty file", t0, "", {1}, untouched, code5},
-        {"the header alone", t0, h, {}, untouched, code5},
+        // No table is set from a file without a row: it is refused at its header.
+        {"the header alone", t0, h, {1}, untouched, code5},
         // Row 1's line is refused, so its key stays and refuses the line that takes it.
         {"key list: the master key is refused, and the row it would have freed stays",
          t2,
@@ -485,7 +486,8 @@ TEST(TableCsv, MergeOrReplaceAndWhatEachChanges) {
          0,
          0,
          {{1, kB}, {30, kC}}},
-        {"the header alone replaces with an empty table", h, TableImportMode::Replace, 2, 0, 2, {}},
+        {"a row that changes nothing replaces with an empty table", h + "9,,,,,,,\r\n",
+         TableImportMode::Replace, 2, 0, 2, {}},
     };
     for (const Case& c : cases) {
         const TableImport result = importInto(importBase(t0), t0, c.csv, c.mode);

@@ -152,8 +152,8 @@ private slots:
                 clickMenuItem(w->MCmd_Write, w->N24c643);
                 if (w.prompts.lastText() != QLatin1String("Writing the chip completed"))
                     qWarning("%s", qPrintable(shownTexts(w.prompts).join('\n')));
-                const auto& bytes = w.emulator->chip()->bytes;
-                return int(bytes[0]) | int(bytes[1]) << 8;
+                const auto chip = w.emulator->chip();
+                return int(chip->bytes[0]) | int(chip->bytes[1]) << 8;
             };
             QCOMPARE(written(), 0x5807);
 

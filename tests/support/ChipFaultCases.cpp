@@ -250,7 +250,7 @@ std::string expectedState(const ReportCase& c) {
     case ReportFault::Silence:
         return chip + " is not changed.";
     case ReportFault::StuckByte: {
-        char address[16];
+        char address[32];
         std::snprintf(address, sizeof address, "0x%04zX", stuckAddressOf(c));
         return chip + " is written, but the read-back differs at " + address + ".";
     }

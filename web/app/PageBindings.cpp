@@ -168,8 +168,14 @@ void cellClicked(PageSession& s, const std::string& table, int column, int row) 
 void masterKeyFocus(PageSession& s, const std::string& control) {
     s.grids().masterKeyFocus(control);
 }
-bool masterKeyKey(PageSession& s, int key) {
-    return s.grids().masterKeyKey(key);
+bool masterKeyKey(PageSession& s, int key, bool command) {
+    return s.grids().masterKeyKey(key, command);
+}
+void masterKeyPaste(PageSession& s, const std::string& text) {
+    s.grids().masterKeyPaste(text);
+}
+void tablePaste(PageSession& s, const std::string& table, const std::string& text) {
+    s.grids().tablePaste(table, text);
 }
 int digitKey(PageSession& s, const std::string& control, int key, bool release,
              const std::string& text) {
@@ -243,6 +249,8 @@ EMSCRIPTEN_BINDINGS(okran_page) {
         .function("cellClicked", &cellClicked)
         .function("masterKeyFocus", &masterKeyFocus)
         .function("masterKeyKey", &masterKeyKey)
+        .function("masterKeyPaste", &masterKeyPaste)
+        .function("tablePaste", &tablePaste)
         .function("digitKey", &digitKey)
         .function("digitFocusLeft", &digitFocusLeft)
         .function("clickOption", &clickOption)

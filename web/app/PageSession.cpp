@@ -10,6 +10,7 @@
 #include "PageJson.h"
 #include "Report.h"
 #include "TableImportTexts.h"
+#include "UnsavedWork.h"
 #include "WindowMessages.h"
 #include "tables/PageKeys.h"
 
@@ -197,6 +198,18 @@ FileOutcome PageSession::openDataFile(const std::string& bytes, const std::strin
     history_.restart(snapshot(), false);
     showStatus(statusWords::opened(0, name), statusWords::opened(1, name));
     return FileOutcome::Done;
+}
+
+FileOutcome PageSession::openUnsavedWork(const std::vector<std::uint8_t>& bytes,
+                                         const std::string& savedAt) {
+    const FileOutcome outcome =
+        openDataFile(std::string(bytes.begin(), bytes.end()), std::string(), true);
+    if (outcome != FileOutcome::Done) return outcome;
+    fileName_.clear();
+    dataModifiedElsewhere();
+    showStatus(unsavedWorkOpenedStatus(savedAt, Language::Russian),
+               unsavedWorkOpenedStatus(savedAt, Language::English));
+    return outcome;
 }
 
 FileOutcome PageSession::openRawImage(const std::string& bytes, const std::string& name,

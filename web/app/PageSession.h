@@ -105,6 +105,9 @@ public:
     // Save As, Overwrite and Cancel) when Save would write another kind of image than the file
     // holds; "" when it would not.
     std::string saveOverQuestion() const;
+    // Unsaved work an earlier visit kept at `savedAt`: shown modified and in no file, so Save
+    // asks for a name.
+    FileOutcome openUnsavedWork(const std::vector<std::uint8_t>& bytes, const std::string& savedAt);
     // What Save writes in `format`; nullopt, after telling the user, when an image is asked for
     // while no type is selected.
     std::optional<std::vector<std::uint8_t>> documentBytes(FileFormat format);

@@ -86,6 +86,8 @@
         return step;
     }
 
+    chip.run = run;
+
     async function transfer(name, kind) {
         if (transferRunning) {
             await app().showNotice(module().chipAdapterInUseJson());
@@ -264,6 +266,7 @@
     }
 
     function applyTexts() {
+        app().nameControls();
         $('PortChoiceLabel').textContent = text('connection');
         $('PortChoice').options[0].textContent = text('usbAdapter');
         $('PortChoice').options[1].textContent = text('emulator');
@@ -400,6 +403,7 @@
     function buildBackupsBox() {
         const box = document.createElement('dialog');
         box.id = 'BackupsBox';
+        box.setAttribute('aria-labelledby', 'BackupsCaption');
         box.innerHTML =
             '<h2 id="BackupsCaption"></h2><p id="BackupsNote" hidden></p>' +
             '<table id="BackupsList"><thead><tr><th></th><th></th><th></th><th></th></tr></thead>' +

@@ -1,0 +1,23 @@
+# The model's tests, built natively, for WebAssembly and for Windows.
+set(okran_model_test_sources
+    ${CMAKE_CURRENT_LIST_DIR}/ConversionTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/CoreTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/Cp1251Test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/DataFileTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ImageDecodingTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/IndividualCodesTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/LayoutsTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ApartmentLayoutsTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ConciergeLayoutsTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/IButtonLayoutsTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/KeyListLayoutsTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/LayoutDispatchTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/MergeTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/PageViewTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ReportTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FieldEntryTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/KeyPlacementTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/TableEntryTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/KeyTablesTextTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/PageTablesTest.cpp
+)
