@@ -7,14 +7,18 @@
 #include "PathText.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <sstream>
 #include <vector>
 
@@ -120,14 +124,21 @@ constexpr NativeSocket kInvalidNative = static_cast<NativeSocket>(-1);
 
 constexpr std::size_t kMaxRequestHead = 16 * 1024;
 constexpr std::size_t kMaxConnections = 64;
-// A connection that has not sent its request, or not taken its answer, by then is dropped.
+// The whole request head must come within this time of the connection's accept: a client
+// trickling a byte now and then holds its place no longer than one that sends nothing.
+constexpr auto kHeadLimit = std::chrono::seconds(5);
+// A connection that has not taken its answer's next bytes by then is dropped.
 constexpr auto kIdleLimit = std::chrono::seconds(10);
+// Files go out in pieces of this size as the socket takes them: a large file costs one piece
+// of memory and holds up no other client.
+constexpr std::size_t kChunk = 64 * 1024;
 
 struct ContentType {
     const char* extension;
     const char* type;
 };
 
+// Extensions in lower case; a file's is compared in lower case too.
 const ContentType kContentTypes[] = {
     {".html", "text/html; charset=utf-8"},
     {".js", "text/javascript; charset=utf-8"},
@@ -146,6 +157,8 @@ const char* reasonPhrase(int status) {
     switch (status) {
     case 200:
         return "OK";
+    case 304:
+        return "Not Modified";
     case 400:
         return "Bad Request";
     case 403:
@@ -220,34 +233,184 @@ bool isRegularFile(const std::string& path) {
     return std::filesystem::is_regular_file(pathFromText(path), error);
 }
 
-bool readWholeFile(const std::string& path, std::string& content) {
-    std::ifstream in(pathFromText(path), std::ios::binary);
-    if (!in) return false;
-    content.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+std::string lowerCase(std::string text) {
+    for (char& c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
 }
 
-std::string responseHead(int status, const char* type, std::size_t length) {
+// Days since 1970-01-01 of a date in the proleptic Gregorian calendar, and back.
+std::int64_t daysOfDate(std::int64_t year, int month, int day) {
+    year -= month <= 2;
+    const std::int64_t era = (year >= 0 ? year : year - 399) / 400;
+    const std::int64_t yearOfEra = year - era * 400;
+    const std::int64_t dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+    const std::int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return era * 146097 + dayOfEra - 719468;
+}
+
+void dateOfDays(std::int64_t days, std::int64_t& year, int& month, int& day) {
+    days += 719468;
+    const std::int64_t era = (days >= 0 ? days : days - 146096) / 146097;
+    const std::int64_t dayOfEra = days - era * 146097;
+    const std::int64_t yearOfEra =
+        (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const std::int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const std::int64_t monthIndex = (5 * dayOfYear + 2) / 153;
+    day = static_cast<int>(dayOfYear - (153 * monthIndex + 2) / 5 + 1);
+    month = static_cast<int>(monthIndex < 10 ? monthIndex + 3 : monthIndex - 9);
+    year = yearOfEra + era * 400 + (month <= 2);
+}
+
+const char* const kWeekDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                               "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+
+// An HTTP date ("Sun, 06 Nov 1994 08:49:37 GMT") of seconds since 1970, in UTC.
+std::string httpDate(std::int64_t seconds) {
+    std::int64_t days = seconds / 86400, inDay = seconds % 86400;
+    if (inDay < 0) {
+        inDay += 86400;
+        --days;
+    }
+    std::int64_t year = 0;
+    int month = 1, day = 1;
+    dateOfDays(days, year, month, day);
+    const std::int64_t weekDay = ((days % 7) + 11) % 7; // 1970-01-01 was a Thursday
+    char text[64];
+    std::snprintf(text, sizeof text, "%s, %02d %s %04d %02d:%02d:%02d GMT", kWeekDays[weekDay], day,
+                  kMonths[month - 1], static_cast<int>(year), static_cast<int>(inDay / 3600),
+                  static_cast<int>(inDay / 60 % 60), static_cast<int>(inDay % 60));
+    return text;
+}
+
+// The seconds since 1970 an HTTP date names; false for a date that is none.
+bool parseHttpDate(const std::string& text, std::int64_t& seconds) {
+    // "Sun, 06 Nov 1994 08:49:37 GMT"
+    if (text.size() != 29 || text.compare(3, 2, ", ") != 0 || text[7] != ' ' || text[11] != ' ' ||
+        text[16] != ' ' || text[19] != ':' || text[22] != ':' || text.compare(25, 4, " GMT") != 0)
+        return false;
+    const auto number = [&](std::size_t at, std::size_t digits, int& value) {
+        value = 0;
+        for (std::size_t i = at; i < at + digits; ++i) {
+            if (text[i] < '0' || text[i] > '9') return false;
+            value = value * 10 + (text[i] - '0');
+        }
+        return true;
+    };
+    int day = 0, year = 0, hour = 0, minute = 0, second = 0;
+    if (!number(5, 2, day) || !number(12, 4, year) || !number(17, 2, hour) ||
+        !number(20, 2, minute) || !number(23, 2, second))
+        return false;
+    const auto month = std::find_if(std::begin(kMonths), std::end(kMonths),
+                                    [&](const char* m) { return text.compare(8, 3, m) == 0; });
+    if (month == std::end(kMonths) || day < 1 || day > 31 || hour > 23 || minute > 59 ||
+        second > 60)
+        return false;
+    seconds = daysOfDate(year, static_cast<int>(month - std::begin(kMonths)) + 1, day) * 86400 +
+              hour * 3600 + minute * 60 + second;
+    return true;
+}
+
+// A file's version: its size and its modification time since 1970, to the nanosecond.
+struct FileVersion {
+    std::uintmax_t size = 0;
+    std::int64_t seconds = 0;
+    std::int64_t nanoseconds = 0;
+};
+
+bool fileVersion(const std::string& path, FileVersion& version) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::path file = pathFromText(path);
+    version.size = fs::file_size(file, error);
+    if (error) return false;
+    const fs::file_time_type modified = fs::last_write_time(file, error);
+    if (error) return false;
+    // The file clock's epoch is not 1970 everywhere; it lies a whole number of seconds from
+    // the system clock's, which the two clocks read now give.
+    static const std::chrono::seconds epochOffset = std::chrono::round<std::chrono::seconds>(
+        fs::file_time_type::clock::now().time_since_epoch() -
+        std::chrono::system_clock::now().time_since_epoch());
+    const auto since1970 = std::chrono::duration_cast<std::chrono::nanoseconds>(
+        modified.time_since_epoch() - epochOffset);
+    version.seconds = std::chrono::floor<std::chrono::seconds>(since1970).count();
+    version.nanoseconds = since1970.count() - version.seconds * 1000000000;
+    return true;
+}
+
+// The value of header `name` (lower case) in a request head, trimmed; empty when absent.
+std::string headerValue(const std::vector<std::string>& lines, const std::string& name) {
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        const std::size_t colon = lines[i].find(':');
+        if (colon == std::string::npos || lowerCase(lines[i].substr(0, colon)) != name) continue;
+        const std::size_t from = lines[i].find_first_not_of(" \t", colon + 1);
+        const std::size_t to = lines[i].find_last_not_of(" \t");
+        return from == std::string::npos ? std::string() : lines[i].substr(from, to - from + 1);
+    }
+    return {};
+}
+
+// Where a request head ends (after its empty line), lines ending in CRLF or a bare LF alike;
+// npos while it has not ended.
+std::size_t headEnd(const std::string& in) {
+    for (std::size_t at = in.find('\n'); at != std::string::npos; at = in.find('\n', at + 1)) {
+        if (at + 1 < in.size() && in[at + 1] == '\n') return at + 2;
+        if (at + 2 < in.size() && in[at + 1] == '\r' && in[at + 2] == '\n') return at + 3;
+    }
+    return std::string::npos;
+}
+
+// A head's lines without their line ends.
+std::vector<std::string> headLines(const std::string& head) {
+    std::vector<std::string> lines;
+    std::istringstream in(head);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty()) break;
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+std::string responseHead(int status, const char* type, std::size_t length,
+                         const std::string& validators = {}) {
     std::ostringstream head;
-    head << "HTTP/1.1 " << status << " " << reasonPhrase(status) << "\r\n"
-         << "Content-Type: " << type << "\r\n"
-         << "Content-Length: " << length << "\r\n"
+    head << "HTTP/1.1 " << status << " " << reasonPhrase(status) << "\r\n";
+    if (status != 304)
+        head << "Content-Type: " << type << "\r\n"
+             << "Content-Length: " << length << "\r\n";
+    head << validators
          << "X-Content-Type-Options: nosniff\r\n"
          // The page checks for a newer build itself (its service worker); the browser asks
-         // again each time rather than keep an old okran.wasm beside a new okran.js.
+         // again each time (an unchanged file costs a 304) rather than keep an old okran.wasm
+         // beside a new okran.js.
          << "Cache-Control: no-cache\r\n";
     if (status == 405) head << "Allow: GET, HEAD\r\n";
     head << "Connection: close\r\n\r\n";
     return head.str();
 }
 
-// The whole answer to one request head.
-std::string answer(const std::string& root, const std::string& head) {
-    const auto errorAnswer = [](int status) {
-        const std::string body = std::to_string(status) + " " + reasonPhrase(status) + "\n";
-        return responseHead(status, "text/plain; charset=utf-8", body.size()) + body;
-    };
-    const std::string requestLine = head.substr(0, head.find("\r\n"));
+// What one request is answered with: the head, then `length` bytes of the open `file`.
+struct Answer {
+    std::string head;
+    std::unique_ptr<std::ifstream> file;
+    std::size_t length = 0;
+};
+
+Answer errorAnswer(int status) {
+    const std::string body = std::to_string(status) + " " + reasonPhrase(status) + "\n";
+    return {responseHead(status, "text/plain; charset=utf-8", body.size()) + body, nullptr, 0};
+}
+
+// The answer to one request head (without its empty line's end).
+Answer answer(const std::string& root, const std::string& head) {
+    const std::vector<std::string> lines = headLines(head);
+    const std::string requestLine = lines.empty() ? std::string() : lines.front();
+    // No control byte belongs in a request line: a raw NUL would cut the path short.
+    if (std::any_of(requestLine.begin(), requestLine.end(),
+                    [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == '\x7f'; }))
+        return errorAnswer(400);
     std::istringstream words(requestLine);
     std::string method, target, version, extra;
     if (!(words >> method >> target >> version) || (words >> extra) ||
@@ -255,21 +418,60 @@ std::string answer(const std::string& root, const std::string& head) {
         return errorAnswer(400);
     if (method != "GET" && method != "HEAD") return errorAnswer(405);
     const SiteFile file = resolveSiteFile(root, target);
-    std::string content;
     if (file.status != 200) return errorAnswer(file.status);
-    if (!readWholeFile(file.path, content)) return errorAnswer(403);
-    std::string out = responseHead(200, contentTypeOf(file.path), content.size());
-    if (method == "GET") out += content;
+    FileVersion info;
+    if (!fileVersion(file.path, info)) return errorAnswer(404);
+    const auto length = static_cast<std::size_t>(info.size);
+    std::ostringstream tag;
+    tag << '"' << std::hex << info.size << '-' << info.seconds << '.' << info.nanoseconds << '"';
+    const std::string validators =
+        "ETag: " + tag.str() + "\r\nLast-Modified: " + httpDate(info.seconds) + "\r\n";
+    // The browser's copy is current when it names this version, or, naming none, when it is
+    // no older than the file.
+    const std::string ifNoneMatch = headerValue(lines, "if-none-match");
+    bool current = false;
+    if (!ifNoneMatch.empty()) {
+        current = ifNoneMatch == "*" || ifNoneMatch.find(tag.str()) != std::string::npos;
+    } else {
+        std::int64_t since = 0;
+        current =
+            parseHttpDate(headerValue(lines, "if-modified-since"), since) && info.seconds <= since;
+    }
+    if (current) return {responseHead(304, "", 0, validators), nullptr, 0};
+    Answer out{responseHead(200, contentTypeOf(file.path), length, validators), nullptr, 0};
+    if (method == "HEAD" || length == 0) return out;
+    out.file = std::make_unique<std::ifstream>(pathFromText(file.path), std::ios::binary);
+    if (!*out.file) return errorAnswer(403);
+    out.length = length;
     return out;
+}
+
+void shutdownSending(WebSocketHandle socket) {
+#ifdef _WIN32
+    ::shutdown(native(socket), SD_SEND);
+#else
+    ::shutdown(native(socket), SHUT_WR);
+#endif
 }
 
 struct Connection {
     WebSocketHandle fd = kNoWebSocket;
-    std::string in;
-    std::string out; // the answer once the request head is complete
-    std::size_t sent = 0;
+    std::chrono::steady_clock::time_point accepted;
     std::chrono::steady_clock::time_point lastActivity;
-    bool answered() const { return !out.empty(); }
+    std::string in;
+    bool answered = false;
+    std::string out; // what is ready to send: the head, then the file's next piece
+    std::size_t sent = 0;
+    std::unique_ptr<std::ifstream> file; // the file still being sent
+    std::size_t fileLeft = 0;            // its bytes not yet read
+
+    void close() {
+        file.reset();
+        if (fd == kNoWebSocket) return;
+        shutdownSending(fd);
+        closeSocket(fd);
+        fd = kNoWebSocket;
+    }
 };
 
 // Reads what the browser sent; true while the connection is still wanted.
@@ -278,23 +480,43 @@ bool receive(Connection& c, const std::string& root) {
     const auto n = ::recv(native(c.fd), buffer, sizeof buffer, 0);
     if (n == 0) return false;
     if (n < 0) return wouldBlock();
-    if (c.answered()) return true; // a request body or a second request: not read
+    if (c.answered) return true; // a request body or a second request: not read
     c.in.append(buffer, static_cast<std::size_t>(n));
-    const std::size_t end = c.in.find("\r\n\r\n");
-    if (std::min(end, c.in.size()) > kMaxRequestHead)
+    const std::size_t end = headEnd(c.in);
+    if (std::min(end, c.in.size()) > kMaxRequestHead) {
         c.out = responseHead(431, "text/plain; charset=utf-8", 0);
-    else if (end != std::string::npos)
-        c.out = answer(root, c.in.substr(0, end));
+        c.answered = true;
+    } else if (end != std::string::npos) {
+        Answer a = answer(root, c.in.substr(0, end));
+        c.out = std::move(a.head);
+        c.file = std::move(a.file);
+        c.fileLeft = a.length;
+        c.answered = true;
+        c.in.clear();
+    }
     return true;
 }
 
-// Sends what the socket takes; true while there is more to send.
+// Sends what the socket takes, reading the file's next piece when the last one is out; true
+// while there is more to send.
 bool transmit(Connection& c) {
-    const std::size_t left = std::min<std::size_t>(c.out.size() - c.sent, 1 << 20);
+    if (c.sent == c.out.size() && c.file) {
+        c.out.resize(std::min(kChunk, c.fileLeft));
+        c.file->read(c.out.data(), static_cast<std::streamsize>(c.out.size()));
+        const std::streamsize n = c.file->gcount();
+        // A file cut short meanwhile ends the answer early; the browser sees the length fall
+        // short.
+        if (n <= 0) return false;
+        c.out.resize(static_cast<std::size_t>(n));
+        c.sent = 0;
+        c.fileLeft -= static_cast<std::size_t>(n);
+        if (c.fileLeft == 0) c.file.reset();
+    }
+    const std::size_t left = c.out.size() - c.sent;
     const auto n = ::send(native(c.fd), c.out.data() + c.sent, static_cast<int>(left), kSendFlags);
     if (n < 0) return wouldBlock();
     c.sent += static_cast<std::size_t>(n);
-    return c.sent < c.out.size();
+    return c.sent < c.out.size() || c.file != nullptr;
 }
 
 } // namespace
@@ -303,7 +525,7 @@ const char* contentTypeOf(const std::string& path) {
     const std::size_t dot = path.rfind('.');
     const std::size_t slash = path.rfind('/');
     if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) {
-        const std::string extension = path.substr(dot);
+        const std::string extension = lowerCase(path.substr(dot));
         for (const auto& entry : kContentTypes)
             if (extension == entry.extension) return entry.type;
     }
@@ -393,7 +615,7 @@ void WebServer::run() {
         for (const Connection& c : connections) {
             PollEntry entry{};
             entry.fd = native(c.fd);
-            entry.events = static_cast<short>(c.answered() ? POLLOUT : POLLIN);
+            entry.events = static_cast<short>(c.answered ? POLLOUT : POLLIN);
             watched.push_back(entry);
         }
 #ifdef _WIN32
@@ -413,20 +635,14 @@ void WebServer::run() {
             bool keep = true;
             if (events & (POLLERR | POLLNVAL))
                 keep = false;
-            else if (c.answered() && (events & POLLOUT))
+            else if (c.answered && (events & POLLOUT))
                 keep = transmit(c);
             else if (events & (POLLIN | POLLHUP))
                 keep = receive(c, root_);
             if (events) c.lastActivity = now;
-            if (!keep || now - c.lastActivity > kIdleLimit) {
-#ifdef _WIN32
-                ::shutdown(native(c.fd), SD_SEND);
-#else
-                ::shutdown(native(c.fd), SHUT_WR);
-#endif
-                closeSocket(c.fd);
-                c.fd = kNoWebSocket;
-            }
+            const bool late =
+                c.answered ? now - c.lastActivity > kIdleLimit : now - c.accepted > kHeadLimit;
+            if (!keep || late) c.close();
         }
         connections.erase(std::remove_if(connections.begin(), connections.end(),
                                          [](const Connection& c) { return c.fd == kNoWebSocket; }),
@@ -436,16 +652,33 @@ void WebServer::run() {
                 const NativeSocket accepted = ::accept(native(listener_), nullptr, nullptr);
                 if (accepted == kInvalidNative) break;
                 const auto fd = static_cast<WebSocketHandle>(accepted);
-                if (connections.size() >= kMaxConnections || !makeNonBlocking(accepted)) {
+                if (!makeNonBlocking(accepted)) {
                     closeSocket(fd);
                     continue;
                 }
-                connections.push_back({fd, {}, {}, 0, now});
+                if (connections.size() >= kMaxConnections) {
+                    // Full: the oldest connection still sending its head makes room, so slow
+                    // clients cannot keep the others out; when every one is being answered,
+                    // the new one is turned away.
+                    const auto oldest =
+                        std::find_if(connections.begin(), connections.end(),
+                                     [](const Connection& c) { return !c.answered; });
+                    if (oldest == connections.end()) {
+                        closeSocket(fd);
+                        continue;
+                    }
+                    oldest->close();
+                    connections.erase(oldest);
+                }
+                Connection c;
+                c.fd = fd;
+                c.accepted = c.lastActivity = now;
+                connections.push_back(std::move(c));
             }
         }
     }
-    for (const Connection& c : connections)
-        closeSocket(c.fd);
+    for (Connection& c : connections)
+        c.close();
 #ifndef _WIN32
     setInterruptWakeFd(-1);
     ::close(wake[0]);

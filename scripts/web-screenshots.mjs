@@ -66,6 +66,44 @@ try {
     await page.close();
   }
 
+  // The widest tables (ZEB-64, ZEB-52R) at the widths and zoom the layout is made for:
+  // 1366x768 at 100 % and 150 % (911x512 CSS pixels), 900 px, and 880 px where the tables go
+  // below the options; then the start panel.
+  const layouts = [
+    { name: '1366x768', width: 1366, height: 768, scale: 1 },
+    { name: '1366x768-zoom150', width: 911, height: 512, scale: 1.5 },
+    { name: '900x600', width: 900, height: 600, scale: 1 },
+    { name: '880x600', width: 880, height: 600, scale: 1 },
+  ];
+  {
+    // The page's own Save As box, not the system's picker, for its picture.
+    const page = await harness.openPage(browser,
+      harness.pageUrl(site.url, { query: { offline: '0', pickers: '0' } }));
+    await page.select('#ComboBox1', '1');
+    await page.setViewport({ width: 1366, height: 768 });
+    const start = path.join(out, 'web-start-panel.png');
+    await page.screenshot({ path: start });
+    console.log(start);
+    for (const type of ['ZEB-64', 'ZEB-52R']) {
+      await page.select('#CBox2', type);
+      await page.click('#ToolButton1');
+      for (const layout of layouts) {
+        await page.setViewport({ width: layout.width, height: layout.height, deviceScaleFactor: layout.scale });
+        await settle(page);
+        const file = path.join(out, `web-layout-${slug(type)}-${layout.name}.png`);
+        await page.screenshot({ path: file });
+        console.log(file);
+      }
+      await page.setViewport({ width: 1366, height: 768, deviceScaleFactor: 1 });
+    }
+    await menu(page, 'N3');
+    await page.waitForSelector('#SaveAsBox[open]');
+    const saveAs = path.join(out, 'web-save-as.png');
+    await page.screenshot({ path: saveAs });
+    console.log(saveAs);
+    await page.close();
+  }
+
   // The next visit's question about the unsaved work a tab closed with a change: in English,
   // kept for later, then in Russian, deleted (so no later page asks it).
   const url = harness.pageUrl(site.url, { query: { offline: '0' } });

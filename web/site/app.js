@@ -31,6 +31,15 @@
         {ext : '.bin', names : [ 'бинарный файл(*.bin)', 'binary file(*.bin)' ]},
     ];
     const kCsvFormat = {ext : '.csv', names : [ 'таблица CSV (*.csv)', 'CSV table (*.csv)' ]};
+    // The page's own words where the window's do not fit it: the report opens in the page as
+    // text, not in an editor; the Save As box is the page's, not the system's.
+    const kPageCaptions = {
+        N4 : [ 'Отчёт &текстом', 'Report as &text' ],
+    };
+    const kSaveAsTexts = {
+        SaveAsNameLabel : [ 'Имя файла:', 'File name:' ],
+        SaveAsFormatLabel : [ 'Тип файла:', 'Save as type:' ],
+    };
     // How much of a chosen file is read: a data file's record, one byte more than the largest
     // chip (so a larger file is told apart), a CSV file's limit and one byte.
     const kDataFileBytes = 12324;
@@ -131,6 +140,8 @@
         $('ReportView').setAttribute('aria-label', caption('N4'));
         $('SaveAsBox').setAttribute('aria-label', caption('N3'));
         $('SaveAsCancel').textContent = kButtonTexts.cancel[flag];
+        for (const [id, words] of Object.entries(kSaveAsTexts))
+            $(id).textContent = words[flag];
         const items = $('ConversionItems');
         items.textContent = '';
         for (const item of conversions[flag]) {
@@ -142,9 +153,6 @@
             button.tabIndex = -1;
             items.appendChild(button);
         }
-        const formats = $('SaveAsFormat');
-        formats.textContent = '';
-        kFileFormats.forEach((format, i) => formats.add(new Option(format.names[flag], String(i))));
         $('ComboBox1').value = String(flag);
         $('StatusText').textContent = status[flag];
         $('StatusText').title = status[flag];
@@ -201,6 +209,27 @@
         WriteDS1996 : [ 'DS19963' ],
     };
 
+    // The start panel's Read chip buttons: one for each item of Commands > Read chip, shown
+    // while the menu offers it.
+    const readItems = () => document.querySelectorAll('#MCmd_Read > .menu-items > button');
+    function buildStartReads() {
+        for (const item of readItems()) {
+            const button = document.createElement('button');
+            button.id = `Start${item.id}`;
+            button.dataset.chip = item.dataset.chip;
+            button.dataset.command = item.dataset.command;
+            button.textContent = item.textContent;
+            $('StartReads').appendChild(button);
+        }
+    }
+    function showStartReads() {
+        const menuOff = $('MCmd_Read').classList.contains('disabled');
+        for (const item of readItems()) {
+            const button = $(`Start${item.id}`);
+            if (button) button.hidden = menuOff || item.disabled;
+        }
+    }
+
     function showCommands(commands) {
         for (const [name, enabled] of Object.entries(commands)) {
             for (const id of kCommandElements[name] || [ name ]) {
@@ -214,6 +243,7 @@
                 }
             }
         }
+        showStartReads();
     }
 
     // ---- Messages ----------------------------------------------------------------------------
@@ -359,6 +389,7 @@
             shownPageId = id;
             findBar.pageChanged(page !== null);
         }
+        $('AFindKey').disabled = !page; // nothing to search
         if (!page) {
             area.hidden = true;
             area.textContent = '';
@@ -392,11 +423,17 @@
         update();
     };
 
+    // The mark a spin edit's caption gets while its stored value lies outside the bounds, as
+    // in the window: " (outside 1..12)".
+    const outsideMark = (f) => f.kind === 'spin' && !f.inRange
+                                   ? ` (${lang() === 0 ? 'вне' : 'outside'} ${f.min}..${f.max})`
+                                   : '';
+
     function fieldHtml(f) {
-        const label =
-            f.labelControl
-                ? `<label id="${f.labelControl}" for="${f.control}">${escapeHtml(f.label)}</label>`
-                : `<label for="${f.control}">${escapeHtml(f.label)}</label>`;
+        const text = escapeHtml(f.label + outsideMark(f));
+        const label = f.labelControl
+                          ? `<label id="${f.labelControl}" for="${f.control}">${text}</label>`
+                          : `<label for="${f.control}">${text}</label>`;
         const title = f.hint ? ` title="${escapeHtml(f.hint)}"` : '';
         let input;
         if (f.kind === 'mask') {
@@ -732,6 +769,8 @@
             value = Math.min(max, Math.max(min, value));
             input.value = String(value);
             input.classList.remove('outside');
+            const label = document.querySelector(`label[for="${input.id}"]`);
+            if (label) label.textContent = label.textContent.replace(/ \((outside|вне) [-\d.]+\)$/, '');
             whenFree(() => {
                 app.session.spinValue(input.id, value);
                 update();
@@ -1065,21 +1104,42 @@
             }
         }
         const box = $('SaveAsBox');
-        $('SaveAsName').value = suggested;
-        $('SaveAsFormat').hidden = formats.length < 2;
-        $('SaveAsFormat').value = '0';
+        const nameBox = $('SaveAsName');
+        const formatList = $('SaveAsFormat');
+        formatList.textContent = '';
+        formats.forEach((f, i) => formatList.add(new Option(f.names[lang()], String(i))));
+        $('SaveAsFormatRow').hidden = formats.length < 2;
+        $('SaveAsCaption').textContent = caption('N3').replace(/(\.\.\.|\u2026)$/, '');
+        // The name's ending and the format agree: choosing a format changes the ending, and a
+        // format's ending typed chooses that format.
+        const formatOf = (name) => formats.findIndex((f) => name.toLowerCase().endsWith(f.ext));
+        const withEnding = (name, format) => {
+            const known = formatOf(name);
+            const stem = known >= 0 ? name.slice(0, name.length - formats[known].ext.length) : name;
+            return stem + format.ext;
+        };
+        nameBox.value = suggested;
+        formatList.value = String(Math.max(0, formatOf(suggested)));
+        formatList.onchange = () => {
+            const name = nameBox.value.trim();
+            if (name) nameBox.value = withEnding(name, formats[Number(formatList.value)]);
+        };
+        nameBox.oninput = () => {
+            const known = formatOf(nameBox.value.trim());
+            if (known >= 0) formatList.value = String(known);
+        };
         return new Promise((resolve) => {
             box.onclose = () => {
                 if (box.returnValue !== 'ok') return resolve(null);
-                let name = $('SaveAsName').value.trim();
-                const format = formats[Number($('SaveAsFormat').value)] || formats[0];
+                const name = nameBox.value.trim();
                 if (!name) return resolve(null);
-                if (!/\.[^.]+$/.test(name)) name += format.ext;
-                resolve({name, handle : null});
+                const known = formatOf(name);
+                const format = formats[Number(formatList.value)] || formats[0];
+                resolve({name : known >= 0 ? name : name + format.ext, handle : null});
             };
             box.returnValue = '';
             box.showModal();
-            $('SaveAsName').select();
+            nameBox.select();
         });
     }
 
@@ -1114,8 +1174,14 @@
         $('ReportPrint').focus();
     }
 
+    // What any print shows, the browser's own (Ctrl+P, its menu) too: the report of the model
+    // as it is at that moment.
+    function fillPrintView() {
+        $('PrintView').textContent = app.session && shownPageId !== null ? app.session.reportText() : '';
+    }
+
     function printReport() {
-        $('PrintView').textContent = app.session.reportText();
+        fillPrintView();
         window.print();
     }
 
@@ -1491,7 +1557,9 @@
             MFile_ExportCsv : exportCsv,
             MFile_ImportCsv : importCsv,
             N5 : fillCodes,
-            AFindKey : () => app.findBar && app.findBar.open(),
+            AFindKey : () => !$('AFindKey').disabled && app.findBar && app.findBar.open(),
+            StartOpen : openFile,
+            StartNew : newFile,
             ReportPrint : printReport,
             ReportSave : saveReport,
             ReportClose : () => $('ReportView').close(),
@@ -1554,6 +1622,7 @@
                 if (await app.askSaveBeforeReplacing()) await openChosen(file, null);
             });
         });
+        window.addEventListener('beforeprint', fillPrintView);
         window.addEventListener('beforeunload', (event) => {
             if (app.session && app.session.modified()) event.preventDefault();
         });
@@ -1561,11 +1630,14 @@
 
     // ---- Start -------------------------------------------------------------------------------
     async function start() {
-        const module = await window.createOkran();
+        // The one-file page hands the module its binary (window.okranModuleOptions).
+        const module = await window.createOkran(window.okranModuleOptions || {});
         app.module = module;
         watchSuspendingCalls(module);
         app.session = module.pageSession();
         texts = [ JSON.parse(module.windowTextsJson(0)), JSON.parse(module.windowTextsJson(1)) ];
+        for (const [control, words] of Object.entries(kPageCaptions))
+            words.forEach((text, flag) => (texts[flag][control] = {...texts[flag][control], caption : text}));
         conversions =
             [ JSON.parse(module.conversionsJson(0)), JSON.parse(module.conversionsJson(1)) ];
         findOrders = [ JSON.parse(module.findOrdersJson(0)), JSON.parse(module.findOrdersJson(1)) ];
@@ -1582,6 +1654,7 @@
         app.session.setLanguage(flag);
         app.session.takeUpdates();
         list.selectedIndex = 0;
+        buildStartReads();
         showCommands(JSON.parse(app.session.commandsJson()));
         bindMenus();
         bindMenuKeys();

@@ -40,6 +40,16 @@
         download : [ 'Скачать', 'Download' ],
         restore : [ 'Восстановить', 'Restore' ],
         close : [ 'Закрыть', 'Close' ],
+        // The port could not be opened: one box in plain words instead of the system's errors.
+        unreachableEmulator : [
+            'Нет связи с адаптером по адресу {}: эмулятор запущен?',
+            'Cannot reach the adapter at {}: is the emulator running?',
+        ],
+        serialUnavailable : [
+            'Адаптер отключён или занят другой программой',
+            'The adapter was unplugged or is used by another program',
+        ],
+        closeReason : [ 'Эмулятор ответил: {}', 'The emulator said: {}' ],
         backupsNotKept : [
             'Браузер не хранит данные этой страницы: резервные копии живут, пока она открыта.',
             'The browser keeps no data for this page: backups last only while it is open.',
@@ -117,7 +127,9 @@
         if (usingEmulator()) {
             const address = emulatorAddress();
             if (!/^wss?:\/\/./.test(address)) {
-                await say('noEmulatorAddress');
+                // Without Web Serial an empty address most likely means the user expected the
+                // USB adapter: say why there is none.
+                await say(!hasWebSerial && address === '' ? 'noWebSerial' : 'noEmulatorAddress');
                 return false;
             }
             module().chipSetPortName(address);
@@ -145,14 +157,54 @@
         return true;
     }
 
-    function say(name) {
-        const words = {text : kTexts[name][0], caption : ''};
-        return app().showNotice({
-            id : `chip.${name}`,
-            icon : 'information',
-            ru : words,
-            en : {text : kTexts[name][1], caption : ''},
-        });
+    function say(name) { return app().showNotice(notice(name)); }
+
+    // A notice of this file's texts, `{}` in them replaced by `argument`.
+    function notice(name, argument = '') {
+        const words = (flag) => ({text : kTexts[name][flag].replace('{}', argument), caption : ''});
+        return {id : `chip.${name}`, icon : 'information', ru : words(0), en : words(1)};
+    }
+
+    // The module says a port that will not open as the window does: the system's error for
+    // each attempt, then "This port is busy or absent". The page says it once, in plain words,
+    // with the reason the emulator gave when it closed the connection with one.
+    const kBrowserReasons = /^(cannot connect to |no answer from |connection closed by |this JavaScript)/;
+    let openFailure = '';
+    function plainNotice(shown) {
+        const closed = takeCloseReason();
+        if (closed) return withCloseReason(shown, closed);
+        if (shown.id === 'link.get-last-error') {
+            openFailure = shown.en.text;
+            return null;
+        }
+        if (shown.id !== 'link.port-busy') return shown;
+        // Only an emulator gives reasons of its own; the browser's own are the box's words.
+        const reason = !usingEmulator() || kBrowserReasons.test(openFailure) ? '' : openFailure;
+        openFailure = '';
+        const plain =
+            usingEmulator() ? notice('unreachableEmulator', emulatorAddress()) : notice('serialUnavailable');
+        return reason ? withCloseReason(plain, reason) : plain;
+    }
+
+    function withCloseReason(shown, reason) {
+        const said = notice('closeReason', reason);
+        const out = {...shown};
+        for (const flag of [ 'ru', 'en' ])
+            out[flag] = {...shown[flag], text : `${shown[flag].text}\n${said[flag].text}`};
+        return out;
+    }
+
+    // The reason an emulator gave when it closed an open connection (one client at a time, a
+    // page from elsewhere), taken once.
+    function takeCloseReason() {
+        for (const port of module().okranPorts || []) {
+            if (port && port.closeReason) {
+                const reason = port.closeReason;
+                port.closeReason = '';
+                return reason;
+            }
+        }
+        return '';
     }
 
     function buildConnection() {
@@ -167,11 +219,16 @@
         note.hidden = hasWebSerial;
         document.body.insertBefore(note, $('ClientArea'));
 
+        // The address in the page's link wins; else the choice and the address of the last
+        // visit, as the window keeps its settings.
         const emulator = params.get('emulator');
-        if (emulator) $('EmulatorAddress').value = emulator;
-        $('PortChoice').value = emulator || !hasWebSerial ? 'emulator' : 'usb';
+        $('EmulatorAddress').value = emulator || kept('EmulatorAddress') || '';
+        const usb = hasWebSerial && !emulator && kept('PortChoice') !== 'emulator';
+        $('PortChoice').value = usb ? 'usb' : 'emulator';
         $('PortChoice').options[0].disabled = !hasWebSerial;
         $('PortChoice').addEventListener('change', showConnection);
+        for (const id of [ 'PortChoice', 'EmulatorAddress' ])
+            $(id).addEventListener('change', () => keep(id, $(id).value.trim()));
         $('ChooseAdapter').addEventListener('click', chooseAdapter);
         if (hasWebSerial) {
             // A port granted on an earlier visit needs no new choice.
@@ -185,6 +242,22 @@
             });
         }
         showConnection();
+    }
+
+    function kept(name) {
+        try {
+            return localStorage.getItem(`okran.${name}`);
+        } catch (e) {
+            return null; // no storage: nothing was kept
+        }
+    }
+
+    function keep(name, value) {
+        try {
+            localStorage.setItem(`okran.${name}`, value);
+        } catch (e) {
+            // no storage: the choice holds for this visit
+        }
     }
 
     function showConnection() {
@@ -204,8 +277,10 @@
     }
 
     // ---- What the module calls -----------------------------------------------------------------
-    chip.ask = async (notice, buttons) => {
-        const answer = await app().ask(notice, buttons);
+    chip.ask = async (shown, buttons) => {
+        const plain = plainNotice(shown);
+        if (plain === null) return true;
+        const answer = await app().ask(plain, buttons);
         return answer === 'ok' || answer === 'yes';
     };
 
@@ -414,8 +489,10 @@
     }
 
     // ---- Start ---------------------------------------------------------------------------------
+    // A page opened from a file has everything in itself and no server to cache.
     function registerServiceWorker() {
         if (!('serviceWorker' in navigator) || params.get('offline') === '0') return;
+        if (location.protocol === 'file:') return;
         navigator.serviceWorker.register('sw.js').catch(() => {});
     }
 

@@ -420,7 +420,7 @@ test('the USB adapter is reached through Web Serial with the adapter\'s line set
   await s.emulator.insert('24c16', await imageOf(s, 0, '24c16'));
   // The page again, without the emulator's address and with the stand-in serial port.
   await s.page.evaluateOnNewDocument(fakeWebSerial, s.emulator.url);
-  await s.page.goto(s.site.url, { waitUntil: 'load' });
+  await s.page.goto(s.pageUrl, { waitUntil: 'load' });
   await chipReady(s.page);
   assert.equal(await s.page.$eval('#PortChoice', (list) => list.value), 'usb');
   const read = await chipCommand(s.page, () => menu(s.page, 'N24c162'));
@@ -435,12 +435,29 @@ test('the USB adapter is reached through Web Serial with the adapter\'s line set
   expectNoProblems(s.page);
 });
 
+test('a USB adapter that will not open is said once, in plain words', async (t) => {
+  const s = await session(t, { emulator: false, ready: false });
+  // The stand-in port's open fails as a device held by another program does.
+  await s.page.evaluateOnNewDocument(fakeWebSerial, 'ws://127.0.0.1:1');
+  await s.page.goto(s.pageUrl, { waitUntil: 'load' });
+  await chipReady(s.page);
+  for (const [flag, text] of [[1, 'The adapter was unplugged or is used by another program'],
+    [0, 'Адаптер отключён или занят другой программой']]) {
+    await chooseLanguage(s.page, flag);
+    const read = await chipCommand(s.page, () => menu(s.page, 'N24c162'));
+    assert.equal(read.status, 1);
+    assert.deepEqual(read.texts, [text]);
+  }
+  s.page.problems = s.page.problems.filter((problem) => !problem.includes('127.0.0.1:1'));
+  expectNoProblems(s.page);
+});
+
 test('a browser without Web Serial says what to use instead, in both languages', async (t) => {
   const s = await session(t, { emulator: false, ready: false });
   await s.page.evaluateOnNewDocument(() => {
     delete Navigator.prototype.serial;
   });
-  await s.page.goto(s.site.url, { waitUntil: 'load' });
+  await s.page.goto(s.pageUrl, { waitUntil: 'load' });
   await chipReady(s.page);
   const note = () => s.page.$eval('#NoWebSerial', (p) => (p.hidden ? '' : p.textContent));
   assert.match(await note(), /^This browser cannot talk to the USB adapter .*Chrome, Edge or Opera.*okran_kx21/);
