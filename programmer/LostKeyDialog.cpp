@@ -39,7 +39,7 @@ struct Text {
     }
 };
 
-const Text kMenuItem{"Find key in files…", "Найти ключ в файлах…"};
+const Text kMenuItem{"Find key in fi&les…", "Найти ключ в &файлах…"};
 const Text kKeyLabel{"Key:", "Ключ:"};
 const Text kFolder{"Folder…", "Папка…"};
 const Text kFiles{"Files…", "Файлы…"};
@@ -159,7 +159,7 @@ LostKeyDialog::LostKeyDialog(TForm1& form) : QDialog(&form), form_(form) {
 void LostKeyDialog::setLanguage(int languageFlag) {
     language_ = languageFlag;
     action_->setText(kMenuItem.in(languageFlag));
-    setWindowTitle(kMenuItem.in(languageFlag).remove(QStringLiteral("…")));
+    setWindowTitle(kMenuItem.in(languageFlag).remove(QLatin1Char('&')).remove(QStringLiteral("…")));
     keyLabel_->setText(kKeyLabel.in(languageFlag));
     for (int i = 0; i < kFindOrderCount; ++i)
         orderBox->setItemText(

@@ -120,11 +120,11 @@ private slots:
         QVERIFY(w->history().MEdit->actions().contains(dialog->action()));
         w->ComboBox1->setCurrentIndex(0);
         w->ComboBox1Change(0);
-        QCOMPARE(dialog->action()->text(), QStringLiteral("Найти ключ в файлах…"));
+        QCOMPARE(dialog->action()->text(), QStringLiteral("Найти ключ в &файлах…"));
         QCOMPARE(dialog->removeButton->text(), QStringLiteral("Удалить из всех"));
         w->ComboBox1->setCurrentIndex(1);
         w->ComboBox1Change(1);
-        QCOMPARE(dialog->action()->text(), QStringLiteral("Find key in files…"));
+        QCOMPARE(dialog->action()->text(), QStringLiteral("Find key in fi&les…"));
         dialog->action()->trigger();
         QVERIFY(dialog->isVisible());
         QVERIFY(!dialog->removeButton->isEnabled());
