@@ -547,6 +547,7 @@ TEST_F(TableCommands, CodesASpreadsheetWouldChangeGoOutAsTextAndComeBack) {
     model.individualCodes[2] = 0x45E2;
     model.individualCodes[3] = 0x4567;
     model.individualCodes[4] = 0xA0B0;
+    model.codeCount = 4; // as the import counts the codes it sets
     writeModel("codes.okr", model);
     ASSERT_EQ(run({"export", "--csv", "codes.okr", "codes.csv"}).exitCode, 0);
     const std::string csv = readText("codes.csv");
