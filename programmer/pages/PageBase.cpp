@@ -41,7 +41,12 @@ void setCaption(QWidget* widget, const QString& text) {
 // the bounds, in the words okran show prints beside the value: " (outside 1..12)".
 QString outsideMark(const PageField& field, int languageFlag) {
     if (field.kind == FieldKind::Edit || field.inRange) return {};
-    return QStringLiteral(" (%1 %2..%3)")
+    // A digit field's caption stands above it in a narrow column: the mark takes a line of its
+    // own there instead of widening the column.
+    const QString before =
+        field.kind == FieldKind::SpinEdit ? QStringLiteral(" ") : QStringLiteral("\n");
+    return QStringLiteral("%1(%2 %3..%4)")
+        .arg(before)
         .arg(languageFlag == 0 ? QStringLiteral("вне") : QStringLiteral("outside"))
         .arg(field.minimum)
         .arg(field.maximum);

@@ -140,8 +140,8 @@ private slots:
             QCOMPARE(concierge->shownText(), QStringLiteral("5807"));
             QVERIFY(concierge->showsLongerValue());
             QCOMPARE(concierge->palette().color(QPalette::Text), QColor(Qt::red));
-            QCOMPARE(caption->text(), language == 1 ? QStringLiteral("Concierje (outside 0..99)")
-                                                    : QStringLiteral("Консьерж (вне 0..99)"));
+            QCOMPARE(caption->text(), language == 1 ? QStringLiteral("Concierje\n(outside 0..99)")
+                                                    : QStringLiteral("Консьерж\n(вне 0..99)"));
             QCoreApplication::processEvents();
             const QStringList clipped = clippedControls(w->activePage());
             QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(' ')));
