@@ -225,8 +225,9 @@ private slots:
             {"Open, the dialog cancelled", [this] { clickButton(form().ToolButton2); }, false},
             {"Open, a file of the wrong length", [this] { open(path("short.okr"), kDataFilter); },
              false},
+            // Read as far as the chip goes, with a note: it replaces the edits as a good file does.
             {"Open, an image longer than the chip", [this] { open(path("long.bin"), kRawFilter); },
-             false},
+             true},
             {"Restore backup, the dialog cancelled",
              [this] { clickMenu(form().MFile, form().MFile_RestoreBackup); }, false},
             {"New with no type selected",
