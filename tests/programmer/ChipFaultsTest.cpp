@@ -325,7 +325,10 @@ private slots:
         if (!okran::testing::chipChanged(fault)) {
             QCOMPARE(failure->choices, QStringList());
             QVERIFY(!failure->text.contains(QStringLiteral("backup")));
-            QVERIFY(window.emulator->chip()->bytes == before);
+            // A copy stopped before the target was asked for leaves the source in the socket.
+            const bool sourceLeft = copy && fault.fault == ReportFault::Silence;
+            QVERIFY(window.emulator->chip()->bytes ==
+                    emu::makeChip(place.kind, sourceLeft ? sourceChip(place) : before).bytes);
         } else {
             QCOMPARE(failure->choices, (QStringList{QStringLiteral("Restore backup to the chip"),
                                                     QStringLiteral("OK")}));
