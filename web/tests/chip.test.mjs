@@ -258,8 +258,9 @@ test('a failed write names what the chip holds and its backup, whose button rest
     {
       name: 'cable pulled at block 80',
       fault: 'drop 80 forever',
-      during: async () => {
-        for (let i = 0; i < 400 && (await packetsTaken(s)) < stalled; i += 1)
+      // The emulator counts packets from its start: this case's count from `from` on.
+      during: async (from) => {
+        for (let i = 0; i < 400 && (await packetsTaken(s)) - from < stalled; i += 1)
           await new Promise((resolve) => setTimeout(resolve, 25));
         await s.emulator.command('unplug');
       },
@@ -275,9 +276,10 @@ test('a failed write names what the chip holds and its backup, whose button rest
     const backupsBefore = await s.page.evaluate(() => JSON.parse(window.okranApp.module.chipBackups()).length);
     await s.emulator.fault(c.fault);
     let statusAtFailure = null;
+    const from = await packetsTaken(s);
     const write = await chipCommand(s.page, async () => {
       await menu(s.page, 'N24c163');
-      if (c.during) await c.during();
+      if (c.during) await c.during(from);
     }, {
       answers: [c.name === 'silence' ? 'Ok' : 'Choice0'],
       // The box finds the adapter mended; its first button writes the backup back.
