@@ -9,9 +9,6 @@
 //   says it is ready (module fetched, compiled and started, first page shown), each load in a
 //   fresh browser context, so nothing comes from a cache. Then, for comparison, once more with
 //   the service worker's cache warm.
-// - The one-file page opened from disk (limit 1 s, the worst load; OKRAN_WEB_PAGE, default
-//   <build-wasm>/web/okran_kx21.html): the same, from file://, each load in a fresh context;
-//   and its size (limit 2 MB, uncompressed: it travels as a file).
 // - Read 24C64 (limit 1.3 times the line limit, the best read): a page's read from kx21-emu at
 //   --line-rate over the WebSocket bridge, from the command's start (the socket opened, the
 //   adapter checked) until its progress bar is full (the last block in), against the line limit
@@ -24,9 +21,9 @@
 //   (HTML, style, pictures) beside it.
 
 import { randomBytes } from 'node:crypto';
-import { existsSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
+import { readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
-import { fileURLToPath, pathToFileURL } from 'node:url';
+import { fileURLToPath } from 'node:url';
 import { gzipSync } from 'node:zlib';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -40,8 +37,6 @@ const kReads = runs > 0 ? runs : 3;
 const kLoadLimitMs = 1000;
 const kReadRatioLimit = 1.3;
 const kSiteLimitBytes = 1_500_000;
-const kOneFileLimitBytes = 2_000_000;
-const oneFile = harness.onePage || path.join(siteFolder, '../okran_kx21.html');
 
 // The line limit of a 24C64 read: the check (a byte each way), then 64 blocks of a command
 // byte, 128 bytes over I2C at 400 kHz (9 bit times a byte, three address bytes) and the
@@ -71,16 +66,6 @@ async function loadToReady(page, url) {
   await page.waitForFunction(() => window.okranReadyAtMs !== undefined, {
     timeout: harness.limits.ready, polling: 20 });
   return page.evaluate(() => window.okranReadyAtMs);
-}
-
-async function coldLoads(browser, url) {
-  const times = [];
-  for (let i = 0; i < kLoads; ++i) {
-    const context = await browser.createBrowserContext();
-    times.push(await loadToReady(await context.newPage(), url));
-    await context.close();
-  }
-  return times;
 }
 
 async function pageLoads(browser, url) {
@@ -190,18 +175,6 @@ try {
   worst < kLoadLimitMs);
   console.log(`  again, ${loads.cached ? "from the service worker's cache"
     : 'no service worker running (the browser\'s cache alone)'}: ${loads.warm.toFixed(0)} ms`);
-
-  if (existsSync(oneFile)) {
-    const fromDisk = await coldLoads(browser, pathToFileURL(oneFile).href);
-    const worstFromDisk = Math.max(...fromDisk);
-    report(`one-file page opened from disk, load to ready (${kLoads} loads): median ` +
-      `${median(fromDisk).toFixed(0)} ms, worst ${worstFromDisk.toFixed(0)} ms`, `${kLoadLimitMs} ms`,
-    worstFromDisk < kLoadLimitMs);
-    const bytes = statSync(oneFile).size;
-    report(`one-file page size: ${bytes} bytes`, `${kOneFileLimitBytes} bytes`, bytes <= kOneFileLimitBytes);
-  } else {
-    report(`one-file page: missing at ${oneFile}`, 'present', false);
-  }
 
   const image = path.join(folder, 'chip.bin');
   writeFileSync(image, randomBytes(8192));

@@ -2,8 +2,6 @@
 
 #include "LinkMessages.h"
 
-#include "Interruption.h"
-
 #include <thread>
 
 namespace okran::detail {
@@ -59,14 +57,12 @@ PhaseResult writePhase(AdapterLink& link, TransferUi& ui, AdapterCommand code, i
             data[i] = next < image.size() ? image[next] : 0xFF;
             ui.progressAdvance(1);
         }
-        // The link sends nothing after a stop signal: the block would only be counted.
-        if (interruptRequested()) return {PhaseEnd::NoAnswer, 0, block};
         const WriteBlockResult reply =
             link.WriteBlock(code, data, static_cast<std::size_t>(blockSize));
-        if (!reply.answered) return {PhaseEnd::NoAnswer, link.BytesRead, block + 1};
-        if (compareEcho && !reply.good) return {PhaseEnd::WrongEcho, link.BytesRead, block + 1};
+        if (!reply.answered) return {PhaseEnd::NoAnswer, link.BytesRead};
+        if (compareEcho && !reply.good) return {PhaseEnd::WrongEcho, link.BytesRead};
     }
-    return {PhaseEnd::Done, link.BytesRead, blocks};
+    return {PhaseEnd::Done, link.BytesRead};
 }
 
 bool refuseWhileTransferRuns(AdapterLink& link) {

@@ -22,7 +22,6 @@ enum class PhaseEnd {
 struct PhaseResult {
     PhaseEnd end = PhaseEnd::Done;
     std::uint32_t lastBytesRead = 0; // bytes the last poll delivered
-    int blocksSent = 0;              // write: the blocks that went to the adapter
 };
 
 // Reads `blocks` blocks with `code`. While no more than `timeoutsAllowed` time-outs have
@@ -48,7 +47,6 @@ PhaseResult readPhase(AdapterLink& link, TransferUi& ui, AdapterCommand code, in
 
 // Sends `image` as `blocks` blocks of `blockSize` bytes with `code`; bytes past its end go
 // as 0xFF. With `compareEcho` a block is acknowledged only by its sum, otherwise by any byte.
-// After a stop signal no further block is sent.
 PhaseResult writePhase(AdapterLink& link, TransferUi& ui, AdapterCommand code, int blocks,
                        int blockSize, const ChipImage& image, bool compareEcho);
 
@@ -63,37 +61,17 @@ struct WholeChipRead {
 // Reads the chip and keeps it in `checks.backups` before a write; the adapter then serves the
 // write from the chip's first block. False, after telling the user, when the chip could not be
 // read or the backup not kept: nothing may be written then. The port stays open either way.
-// `kept` receives the backup's file once it is kept.
 bool backupBeforeWrite(AdapterLink& link, TransferUi& ui, const WriteChecks& checks, ChipKind kind,
-                       const WholeChipRead& read, std::filesystem::path& kept);
+                       const WholeChipRead& read);
 
 // Reads the chip back after a write and compares it with `sent` (the blocks as sent, 0xFF
-// past the image). Anything but Same after telling the user where the first byte differs
-// (`differsAt`) or that the chip could not be read back. The port stays open either way.
-enum class VerifyEnd { Same, NotRead, Differs };
-VerifyEnd verifyAfterWrite(AdapterLink& link, TransferUi& ui, const WholeChipRead& read,
-                           const ChipImage& sent, std::size_t& differsAt);
+// past the image). False, after telling the user where the first byte differs or that the
+// chip could not be read back. The port stays open either way.
+bool verifyAfterWrite(AdapterLink& link, TransferUi& ui, const WholeChipRead& read,
+                      const ChipImage& sent);
 
 // The bytes a write phase sends for `image`: cut or filled up with 0xFF to `size`.
 ChipImage sentBytes(const ChipImage& image, std::size_t size);
-
-// Removes a working file when the scope ends, however it ends, once arm() said the file is
-// the transfer's own (something else of its name, a FIFO or a folder, is never touched).
-class RemoveOnExit {
-public:
-    RemoveOnExit(const ImageFolder& folder, ImageFileId file) : folder_(folder), file_(file) {}
-    ~RemoveOnExit() {
-        if (armed_) folder_.remove(file_);
-    }
-    RemoveOnExit(const RemoveOnExit&) = delete;
-    RemoveOnExit& operator=(const RemoveOnExit&) = delete;
-    void arm() { armed_ = true; }
-
-private:
-    const ImageFolder& folder_;
-    ImageFileId file_;
-    bool armed_ = false;
-};
 
 // True, after telling the user, when a transfer owns the adapter; lets an operation refuse
 // before it asks the user anything.

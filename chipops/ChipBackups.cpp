@@ -1,11 +1,6 @@
 #include "ChipBackups.h"
 
 #include "FileIo.h"
-#include "PathText.h"
-
-#ifdef _WIN32
-#include "WinText.h"
-#endif
 
 #include <algorithm>
 #include <chrono>
@@ -21,33 +16,9 @@ namespace fs = std::filesystem;
 
 constexpr int kSequences = 100; // backups a millisecond can tell apart
 
-void utcTime(std::time_t time, std::tm& out) {
-#ifdef _WIN32
-    ::gmtime_s(&out, &time);
-#else
-    gmtime_r(&time, &out);
-#endif
-}
-
-void localTime(std::time_t time, std::tm& out) {
-#ifdef _WIN32
-    ::localtime_s(&out, &time);
-#else
-    localtime_r(&time, &out);
-#endif
-}
-
-std::time_t timeOfUtc(std::tm& utc) {
-#ifdef _WIN32
-    return ::_mkgmtime(&utc);
-#else
-    return timegm(&utc);
-#endif
-}
-
 std::string stampOf(std::time_t time, int milliseconds, int sequence) {
     std::tm utc{};
-    utcTime(time, utc);
+    gmtime_r(&time, &utc);
     char text[64];
     std::snprintf(text, sizeof text, "%04d%02d%02d-%02d%02d%02d-%03d-%02d", utc.tm_year + 1900,
                   utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, milliseconds,
@@ -57,7 +28,7 @@ std::string stampOf(std::time_t time, int milliseconds, int sequence) {
 
 // Reads a name written by keep(); nullopt for any other name.
 std::optional<BackupEntry> entryOf(const fs::path& path) {
-    const std::string name = textOfPath(path.filename());
+    const std::string name = path.filename().string();
     int year, month, day, hour, minute, second, ms, sequence;
     char kind[16] = {};
     int consumed = 0;
@@ -76,7 +47,7 @@ std::optional<BackupEntry> entryOf(const fs::path& path) {
     utc.tm_sec = second;
     BackupEntry entry;
     entry.path = path;
-    entry.time = timeOfUtc(utc);
+    entry.time = timegm(&utc);
     entry.milliseconds = ms;
     entry.kind = *chip;
     std::error_code error;
@@ -88,13 +59,6 @@ std::optional<BackupEntry> entryOf(const fs::path& path) {
 } // namespace
 
 std::optional<fs::path> userDataFolder() {
-#ifdef _WIN32
-    // %LOCALAPPDATA%: the user's own folder on this computer, not carried to others.
-    const auto local = environmentText("LOCALAPPDATA");
-    if (!local || local->size() < 3 || !fs::path(pathFromText(*local)).is_absolute())
-        return std::nullopt;
-    return pathFromText(*local);
-#else
     for (const auto& [variable, below] :
          {std::pair{"XDG_DATA_HOME", ""}, std::pair{"HOME", ".local/share"}}) {
         const char* value = std::getenv(variable);
@@ -104,7 +68,6 @@ std::optional<fs::path> userDataFolder() {
         return folder;
     }
     return std::nullopt;
-#endif
 }
 
 std::optional<fs::path> defaultBackupFolder() {
@@ -114,14 +77,13 @@ std::optional<fs::path> defaultBackupFolder() {
 }
 
 std::string BackupFolder::keep(ChipKind kind, const ChipImage& image) {
-    lastKept_.clear();
     std::error_code error;
     const bool made = fs::create_directories(folder_, error);
-    if (error) return textOfPath(folder_) + ": " + error.message();
+    if (error) return folder_.string() + ": " + error.message();
     // The images hold the building's passwords and keys: a folder made here is the user's alone
     // (one that was there already keeps the mode its owner gave it).
     if (made) fs::permissions(folder_, fs::perms::owner_all, fs::perm_options::replace, error);
-    if (error) return textOfPath(folder_) + ": " + error.message();
+    if (error) return folder_.string() + ": " + error.message();
 
     const auto now = std::chrono::system_clock::now();
     const std::time_t time = std::chrono::system_clock::to_time_t(now);
@@ -130,16 +92,14 @@ std::string BackupFolder::keep(ChipKind kind, const ChipImage& image) {
         1000);
     fs::path path;
     for (int sequence = 0; sequence < kSequences; ++sequence) {
-        path = folder_ /
-               pathFromText(stampOf(time, ms, sequence) + "-" + chipKindInfo(kind).name + ".bin");
+        path = folder_ / (stampOf(time, ms, sequence) + "-" + chipKindInfo(kind).name + ".bin");
         if (!fs::exists(fs::symlink_status(path, error))) break;
         path.clear();
     }
-    if (path.empty()) return textOfPath(folder_) + ": too many backups at once";
-    const std::string written = writeFileReplacing(textOfPath(path), image);
-    if (!written.empty()) return textOfPath(path) + ": " + written;
+    if (path.empty()) return folder_.string() + ": too many backups at once";
+    const std::string written = writeFileReplacing(path.string(), image);
+    if (!written.empty()) return path.string() + ": " + written;
 
-    lastKept_ = path;
     prune(path);
     return "";
 }
@@ -152,7 +112,9 @@ void BackupFolder::prune(const fs::path& taken) const {
     std::error_code error;
     for (const BackupEntry& entry : list()) {
         if (entry.path == taken) continue;
-        if (!isWholeBackup(entry)) continue;
+        if (!fs::is_regular_file(fs::symlink_status(entry.path, error)) ||
+            entry.size != chipKindInfo(entry.kind).size)
+            continue;
         if (kept < kBackupsKept)
             ++kept;
         else
@@ -175,15 +137,9 @@ std::vector<BackupEntry> BackupFolder::list() const {
     return entries;
 }
 
-bool isWholeBackup(const BackupEntry& entry) {
-    std::error_code error;
-    return fs::is_regular_file(fs::symlink_status(entry.path, error)) &&
-           entry.size == chipKindInfo(entry.kind).size;
-}
-
 std::string backupTimeText(const BackupEntry& entry) {
     std::tm local{};
-    localTime(entry.time, local);
+    localtime_r(&entry.time, &local);
     char text[32];
     std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
     return text;

@@ -17,8 +17,7 @@ namespace okran {
 constexpr std::size_t kBackupsKept = 100;
 
 // The user's data folder: $XDG_DATA_HOME, else $HOME/.local/share; nullopt when neither
-// variable names an absolute folder (a relative one would follow the current folder). On
-// Windows %LOCALAPPDATA%, when it names an absolute folder.
+// variable names an absolute folder (a relative one would follow the current folder).
 std::optional<std::filesystem::path> userDataFolder();
 
 // userDataFolder()/okran/backups.
@@ -42,7 +41,6 @@ public:
     // oldest backups past kBackupsKept, never the new one. Files of other names or of another
     // size than their chip's, and links, are left alone.
     std::string keep(ChipKind kind, const ChipImage& image) override;
-    std::filesystem::path lastKept() const override { return lastKept_; }
 
     // The backups in the folder, newest first; none when the folder is missing.
     std::vector<BackupEntry> list() const;
@@ -51,12 +49,7 @@ private:
     void prune(const std::filesystem::path& taken) const;
 
     std::filesystem::path folder_;
-    std::filesystem::path lastKept_;
 };
-
-// True for a backup this program can have taken: a regular file (not a link) of its chip's
-// size. Anything else that carries a backup's name is no backup to list, restore or prune.
-bool isWholeBackup(const BackupEntry& entry);
 
 // "2026-12-13 10:15:02" in local time.
 std::string backupTimeText(const BackupEntry& entry);

@@ -29,24 +29,6 @@ enum class ChipMessage {
     BackupNotKept,       // the backup could not be stored ({} the reason); nothing was written
     VerifyReadFailed,    // the chip could not be read back after the write
     VerifyFailed,        // the chip differs from what was sent ({} the address, {2} the bytes)
-    // What a failed write or copy left on the chip, after the failure's message.
-    StateUnchanged,
-    StatePartlyWritten,     // {} the last block sent, {2} the blocks of the write
-    StateFirstBlockWritten, // only block 0 was sent; {2} the blocks of the write
-    StateUnchecked,         // every block sent, no read-back
-    StateDiffers,           // {} the address
-    TargetUnchanged,        // the same of a copy's target chip
-    TargetPartlyWritten,
-    TargetFirstBlockWritten,
-    TargetUnchecked,
-    TargetDiffers,
-    BackupKeptAt,         // {} the backup's name, {2} its folder
-    BackupKeptInPage,     // {} the backup's name, kept by the browser with the page's others
-    RestoreCommand,       // {} the command line that writes the backup back
-    RestoreButton,        // the text is the label of the button that does it
-    FailureBox,           // a whole failure in one box: {} its Russian text, {2} its English
-    ImageShorterQuestion, // Yes pads; {} the image's bytes, {2} the chip's kind and bytes
-    ImageLonger,          // {} the image's bytes, {2} the chip's kind and bytes
 };
 
 const Message& chipMessage(ChipMessage id);

@@ -13,21 +13,17 @@ ReadResult ChipTransfers::read(ChipKind kind) {
     ReadResult result;
     result.file = plan->file;
 
-    detail::endReaderMode(link_, *ui_);
+    detail::endReaderMode(link_, ui_);
     TransferScope transfer(link_);
     if (!transfer) return result;
     bool refused = false;
     result.claim = detail::claimFolder(link_, folder_, &refused);
     if (refused) return result;
-    if (!folder_.usable()) {
-        ui_->showMessage(notCreated());
-        return result;
-    }
 
     // The file first: a folder that does not take it stops the read before the port is used.
     ImageFileSink sink;
     if (!sink.create(folder_.pathOf(plan->file))) {
-        ui_->showMessage(notCreated());
+        ui_.showMessage(chipNotice(ChipMessage::ImageFileNotCreated));
         return result;
     }
     if (link_.OpenAdapterPort() != 0) {
@@ -41,32 +37,32 @@ ReadResult ChipTransfers::read(ChipKind kind) {
         return result;
     }
 
-    ui_->progressStart(readBytes(*plan));
+    ui_.progressStart(readBytes(*plan));
     const detail::PhaseResult phase =
-        detail::readPhase(link_, *ui_, plan->code, plan->blocks, plan->timeoutsAllowed, sink);
+        detail::readPhase(link_, ui_, plan->code, plan->blocks, plan->timeoutsAllowed, sink);
     const bool fileKept = sink.close();
     if (phase.end != detail::PhaseEnd::Done || !fileKept) {
         folder_.remove(plan->file);
         link_.EndTransfer();
         link_.CloseAdapterPort();
-        ui_->progressHide();
+        ui_.progressHide();
         ChipMessage message = plan->failed;
         if (phase.end == detail::PhaseEnd::FileError || phase.end == detail::PhaseEnd::Done)
             message = ChipMessage::ImageFileNotWritten;
         else if (plan->noAnswerWhenSilent && phase.lastBytesRead == 0)
             message = ChipMessage::NoAnswer;
-        ui_->showMessage(chipNotice(message));
+        ui_.showMessage(chipNotice(message));
         return result;
     }
     link_.CloseAdapterPort();
-    ui_->progressHide();
+    ui_.progressHide();
 
     // Read back what the chip gave, so the caller decodes exactly the file's bytes.
     std::optional<ChipImage> image =
         folder_.load(plan->file, static_cast<std::size_t>(readBytes(*plan)));
     if (!image || image->size() != static_cast<std::size_t>(readBytes(*plan))) {
         folder_.remove(plan->file);
-        ui_->showMessage(chipNotice(ChipMessage::ImageFileNotWritten));
+        ui_.showMessage(chipNotice(ChipMessage::ImageFileNotWritten));
         return result;
     }
     result.image = std::move(*image);

@@ -5,11 +5,11 @@
 // failure has been shown through the TransferUi by the time a call returns.
 //
 // The bytes pass through the working image files ("~dev24c16.tmp" and the others) in the
-// image folder (workingFolder()); a write or a copy removes its file on every way out. Each call
-// claims the image folder against other programs before it touches a working file (see
-// FolderClaim); a call refused there shows the adapter-in-use message and leaves every file alone.
-// Decoding an image into the controller model, and encoding the model into one, is the caller's
-// (loadImage, saveImage).
+// image folder, kept or deleted as each transfer's rules say. Each call claims the image
+// folder against other programs before it touches a working file (see FolderClaim); a call
+// refused there shows the adapter-in-use message and leaves every file alone. Decoding an image
+// into the controller model, and encoding the model into one, is the caller's (loadImage,
+// saveImage).
 
 #include "AdapterLink.h"
 #include "ControllerTypes.h"
@@ -38,7 +38,7 @@ struct ReadResult {
 class ChipTransfers {
 public:
     ChipTransfers(AdapterLink& link, TransferUi& ui, ImageFolder folder = {})
-        : link_(link), ui_(&ui), folder_(std::move(folder)) {}
+        : link_(link), ui_(ui), folder_(std::move(folder)) {}
 
     const ImageFolder& folder() const { return folder_; }
 
@@ -58,8 +58,7 @@ public:
     // written. With verifying, the chip is read back after the last block and the write
     // succeeds only when every byte is what was sent. Once the adapter is claimed,
     // `image` (the layout saver's output) replaces the file; without it the file is sent as it
-    // stands, cut at the chip's size and filled up with 0xFF (callers that write a user's file
-    // ask first, see imageSizeCheck). A missing file, or a fresh image
+    // stands, cut at the chip's size and filled up with 0xFF. A missing file, or a fresh image
     // the folder does not take, is reported and nothing is sent. When `source`, the file
     // `image` was read from, is the image file itself, that file is the user's: it is sent as
     // it is and kept, whatever happens.
@@ -71,26 +70,11 @@ public:
     // while another transfer runs.
     TransferStatus copy(ChipKind kind);
 
-    // A write or a copy that fails shows its messages in one TransferUi::showFailure, with
-    // what the chip holds and the backup taken before the write. The report of the last one,
-    // and whether the user asked there to write the backup back (a caller does that with
-    // write(), as for any image).
-    const ChipReport& lastReport() const { return report_; }
-    bool restoreAsked() const { return restoreAsked_; }
-
 private:
-    template <typename Run> TransferStatus reported(Run run);
-    TransferStatus writeChip(ChipKind kind, const std::optional<ChipImage>& image,
-                             const std::filesystem::path& source);
-    TransferStatus copyChip(ChipKind kind);
-    Notice notCreated() const;
-
     AdapterLink& link_;
-    TransferUi* ui_; // while a write or a copy runs, the one that holds its messages
+    TransferUi& ui_;
     ImageFolder folder_;
     WriteChecks checks_{false, nullptr};
-    ChipReport report_;
-    bool restoreAsked_ = false;
 };
 
 } // namespace okran

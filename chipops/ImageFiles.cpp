@@ -1,23 +1,14 @@
 #include "ImageFiles.h"
 
 #include "FileIo.h"
-#include "PathText.h"
 
-#include <cerrno>
-#include <cstdlib>
 #include <fcntl.h>
 #include <map>
 #include <mutex>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
-
-#ifdef _WIN32
-#include "WinText.h"
-
-#include <windows.h>
-#else
-#include <sys/stat.h>
-#endif
 
 namespace okran {
 
@@ -53,87 +44,44 @@ void ImageFolder::remove(ImageFileId id) const {
     std::filesystem::remove(pathOf(id), error);
 }
 
-#ifdef _WIN32
-
-// %LOCALAPPDATA%\okran: the user's own folder on this computer (its access list is the user
-// profile's), made when missing; unusable when the variable is unset or relative, or when a
-// link or a file stands at the name.
-ImageFolder workingFolder() {
-    const auto local = environmentText("LOCALAPPDATA");
-    if (!local || !pathFromText(*local).is_absolute())
-        return ImageFolder::unusable(std::filesystem::path("%LOCALAPPDATA%\\okran"));
-    const std::filesystem::path folder = pathFromText(*local) / "okran";
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    const DWORD attributes = ::GetFileAttributesW(folder.wstring().c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY) ||
-        (attributes & FILE_ATTRIBUTE_REPARSE_POINT))
-        return ImageFolder::unusable(folder);
-    return ImageFolder(folder);
-}
-
-#else
-
-namespace {
-
-// `parent`/okran, made when missing; nullopt unless it is the user's own real folder that
-// nobody else can write to.
-std::optional<std::filesystem::path> ownFolderIn(const char* parent) {
-    if (!parent || parent[0] != '/') return std::nullopt; // relative: it would follow the cwd
-    const std::filesystem::path folder = std::filesystem::path(parent) / "okran";
-    std::error_code error;
-    std::filesystem::create_directories(std::filesystem::path(parent), error);
-    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return std::nullopt;
-    struct stat st {};
-    if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() ||
-        (st.st_mode & (S_IWGRP | S_IWOTH)) != 0)
-        return std::nullopt;
-    return folder;
-}
-
-} // namespace
-
-ImageFolder workingFolder() {
-    if (const auto runtime = ownFolderIn(std::getenv("XDG_RUNTIME_DIR")))
-        return ImageFolder(*runtime);
-    std::string cache;
-    if (const char* value = std::getenv("XDG_CACHE_HOME"); value && value[0] == '/')
-        cache = value;
-    else if (const char* home = std::getenv("HOME"); home && home[0] == '/')
-        cache = std::string(home) + "/.cache";
-    if (const auto folder = ownFolderIn(cache.empty() ? nullptr : cache.c_str()))
-        return ImageFolder(*folder);
-    return ImageFolder::unusable(cache.empty() ? std::filesystem::path("~/.cache/okran")
-                                               : std::filesystem::path(cache) / "okran");
-}
-
-#endif
-
 FolderClaim ImageFolder::claim(bool* busy) const {
     if (busy) *busy = false;
-    const std::string folder = folder_.empty() ? std::string(".") : textOfPath(folder_);
-    const std::optional<FileIdentity> key = fileIdentity(folder);
-    if (!key) return {};
+    const std::filesystem::path folder = folder_.empty() ? std::filesystem::path(".") : folder_;
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) != 0) return {};
+    const std::pair<dev_t, ino_t> key{st.st_dev, st.st_ino};
 
     // One lock a folder for the whole process; the claims hold it through shared pointers.
     static std::mutex mutex;
-    static std::map<FileIdentity, std::weak_ptr<const void>> held;
+    static std::map<std::pair<dev_t, ino_t>, std::weak_ptr<const void>> held;
     std::lock_guard guard(mutex);
     FolderClaim claim;
-    if ((claim.lock_ = held[*key].lock())) return claim;
-    if (!(claim.lock_ = lockFolder(folder, busy))) return {};
-    held[*key] = claim.lock_;
+    if ((claim.lock_ = held[key].lock())) return claim;
+
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return {};
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (busy) *busy = errno == EWOULDBLOCK;
+        ::close(fd);
+        return {};
+    }
+    claim.lock_ = std::shared_ptr<const void>(new int(fd), [](const void* p) {
+        const int* owned = static_cast<const int*>(p);
+        ::close(*owned); // drops the lock
+        delete owned;
+    });
+    held[key] = claim.lock_;
     return claim;
 }
 
 std::optional<ChipImage> ImageFolder::load(ImageFileId id, std::size_t maxBytes) const {
-    FileRead file = readFileStart(textOfPath(pathOf(id)), maxBytes, FileKinds::Regular);
+    FileRead file = readFileStart(pathOf(id).string(), maxBytes, FileKinds::Regular);
     if (!file.ok) return std::nullopt;
     return std::move(file.bytes);
 }
 
 bool ImageFolder::store(ImageFileId id, const ChipImage& image) const {
-    const int fd = createFileExclusive(textOfPath(pathOf(id)));
+    const int fd = createFileExclusive(pathOf(id).string());
     bool stored = fd >= 0 && writeAllTo(fd, image.data(), image.size());
     if (fd >= 0 && ::close(fd) != 0) stored = false;
     if (!stored && fd >= 0) remove(id);
@@ -143,7 +91,7 @@ bool ImageFolder::store(ImageFileId id, const ChipImage& image) const {
 bool ImageFileSink::create(const std::filesystem::path& path) {
     close();
     failed_ = false;
-    fd_ = createFileExclusive(textOfPath(path));
+    fd_ = createFileExclusive(path.string());
     return fd_ >= 0;
 }
 

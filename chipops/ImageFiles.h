@@ -1,7 +1,7 @@
 #pragma once
 // The working image files of the chip transfers. They are named without a directory and live
-// in one folder of the program's own: the user's runtime folder ($XDG_RUNTIME_DIR/okran), else
-// the cache folder, never the folder the user works in (tests may pick another).
+// in one folder (the current folder of the program; tests and the command-line tool may pick
+// another), so a failed or declined transfer leaves the bytes where the user can find them.
 
 #include "ImageStream.h"
 
@@ -39,15 +39,6 @@ class ImageFolder {
 public:
     ImageFolder() = default;
     explicit ImageFolder(std::filesystem::path folder) : folder_(std::move(folder)) {}
-    // A folder that must not be used (another user's, a link): every transfer refuses it.
-    static ImageFolder unusable(std::filesystem::path folder) {
-        ImageFolder f(std::move(folder));
-        f.usable_ = false;
-        return f;
-    }
-
-    const std::filesystem::path& path() const { return folder_; }
-    bool usable() const { return usable_; }
 
     std::filesystem::path pathOf(ImageFileId id) const;
     // Claims the folder for this process. Not held when another program holds it (`busy` set),
@@ -69,15 +60,7 @@ public:
 
 private:
     std::filesystem::path folder_;
-    bool usable_ = true;
 };
-
-// The working folder of the programs: "okran" in $XDG_RUNTIME_DIR, else in the user's cache
-// folder ($XDG_CACHE_HOME, else $HOME/.cache), made for the user alone when missing. A folder
-// of that name is taken only when it is a real folder (not a link) of the user's that nobody
-// else may write to; when none is, the cache one comes back unusable, so a transfer says where
-// it could not work instead of falling back to the folder the user is in.
-ImageFolder workingFolder();
 
 // An image file being filled block by block during a read.
 class ImageFileSink {

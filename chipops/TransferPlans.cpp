@@ -16,11 +16,11 @@ const ReadPlan kReadPlans[] = {
 
 const WritePlan kWritePlans[] = {
     {ChipKind::C24C16, F::Dev24C16, C::WriteBlock24C16, 128, 16, M::DataFileMissing16,
-     M::WriteCompleted},
+     M::WriteCompleted, true},
     {ChipKind::C24C64, F::Dev24C64, C::WriteBlock24C64, 256, 32, M::DataFileMissing,
-     M::WriteCompleted},
+     M::WriteCompleted, true},
     {ChipKind::DS1996, F::Dev1996, C::WriteBlockIButton, 256, 32, M::DataFileMissing,
-     M::WriteSucceededDs1996},
+     M::WriteSucceededDs1996, false},
 };
 
 const CopyPlan kCopyPlans[] = {

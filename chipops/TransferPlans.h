@@ -1,7 +1,7 @@
 #pragma once
 // The geometry and the rules of every chip transfer as data: which commands, how many blocks,
-// how many time-outs a read survives, which image file, which messages, and what is sent when
-// a transfer fails.
+// how many time-outs a read survives, which image file, which messages, and what is kept or
+// sent when a transfer fails.
 
 #include "AdapterProtocol.h"
 #include "ChipMessages.h"
@@ -30,6 +30,7 @@ struct WritePlan {
     int blockSize;
     ChipMessage fileMissing;
     ChipMessage succeeded;
+    bool keepFileOnFailure; // the EEPROM writes leave the image file for another attempt
 };
 
 struct CopyPlan {

@@ -6,7 +6,6 @@
 // The waits for the adapter let the polls run through the link's event pump, not through
 // this interface.
 
-#include "ChipReports.h"
 #include "Message.h"
 
 namespace okran {
@@ -19,13 +18,6 @@ public:
     virtual void showMessage(const Notice& notice) = 0;
     // Asks a question with OK and Cancel; true for OK.
     virtual bool askOkCancel(const Notice& question) = 0;
-    // A write or a copy failed: its messages, then what the chip holds and the backup, in one
-    // box. True when the user asked to write the backup back to the chip, which a window
-    // offers only when the report is restorable(). By default one message of the whole text.
-    virtual bool showFailure(const ChipFailure& failure) {
-        showMessage(failureNotice(failure));
-        return false;
-    }
 
     // The progress starts at 0 with `maximum`, moves by `count` for every byte moved, and is
     // hidden when the transfer ends in any way.

@@ -4,32 +4,6 @@
 #include <algorithm>
 #include <cstdio>
 
-namespace okran {
-
-ImageFit imageFit(ChipKind kind, std::size_t size) {
-    const std::size_t chip = chipKindInfo(kind).size;
-    return size == chip ? ImageFit::Exact : size < chip ? ImageFit::Shorter : ImageFit::Longer;
-}
-
-Notice imageFitNotice(ChipKind kind, std::size_t size) {
-    const ChipKindInfo& info = chipKindInfo(kind);
-    return Notice{
-        &chipMessage(imageFit(kind, size) == ImageFit::Longer ? ChipMessage::ImageLonger
-                                                              : ChipMessage::ImageShorterQuestion),
-        std::to_string(size), std::string(info.caption) + ", " + std::to_string(info.size)};
-}
-
-std::string chipKindsOfSize(std::size_t size) {
-    std::string kinds;
-    for (const ChipKind kind :
-         {ChipKind::C24C16, ChipKind::C24C32, ChipKind::C24C64, ChipKind::DS1995, ChipKind::DS1996})
-        if (chipKindInfo(kind).size == size)
-            kinds += (kinds.empty() ? "" : "/") + std::string(chipKindInfo(kind).caption);
-    return kinds;
-}
-
-} // namespace okran
-
 namespace okran::detail {
 
 namespace {
@@ -70,7 +44,7 @@ ChipImage sentBytes(const ChipImage& image, std::size_t size) {
 }
 
 bool backupBeforeWrite(AdapterLink& link, TransferUi& ui, const WriteChecks& checks, ChipKind kind,
-                       const WholeChipRead& read, std::filesystem::path& kept) {
+                       const WholeChipRead& read) {
     if (!checks.backups) return true;
     ChipImage previous;
     if (!readWholeChip(link, ui, read, previous)) {
@@ -82,7 +56,6 @@ bool backupBeforeWrite(AdapterLink& link, TransferUi& ui, const WriteChecks& che
         ui.showMessage(Notice{&chipMessage(ChipMessage::BackupNotKept), error});
         return false;
     }
-    kept = checks.backups->lastKept();
     // The write starts at the chip's first block again.
     if (read.iButton) link.EndTransfer();
     if (link.ProbeAdapter()) return true;
@@ -90,22 +63,21 @@ bool backupBeforeWrite(AdapterLink& link, TransferUi& ui, const WriteChecks& che
     return false;
 }
 
-VerifyEnd verifyAfterWrite(AdapterLink& link, TransferUi& ui, const WholeChipRead& read,
-                           const ChipImage& sent, std::size_t& differsAt) {
+bool verifyAfterWrite(AdapterLink& link, TransferUi& ui, const WholeChipRead& read,
+                      const ChipImage& sent) {
     ChipImage chip;
     if (!readWholeChip(link, ui, read, chip)) {
         ui.showMessage(chipNotice(ChipMessage::VerifyReadFailed));
-        return VerifyEnd::NotRead;
+        return false;
     }
     const std::size_t size = std::min(chip.size(), sent.size());
     for (std::size_t at = 0; at < size; ++at)
         if (chip[at] != sent[at]) {
             ui.showMessage(Notice{&chipMessage(ChipMessage::VerifyFailed), hexAddress(at),
                                   bytePair(sent[at], chip[at])});
-            differsAt = at;
-            return VerifyEnd::Differs;
+            return false;
         }
-    return VerifyEnd::Same;
+    return true;
 }
 
 } // namespace okran::detail

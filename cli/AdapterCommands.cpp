@@ -1,33 +1,24 @@
 // Commands through the KX21 adapter: read, write, copy.
 #include "AdapterCommands.h"
 #include "Args.h"
-#include "Console.h"
 #include "ModelFiles.h"
 #include "TerminalUi.h"
 
 #include "AdapterLink.h"
 #include "ChipBackups.h"
 #include "ChipTransfers.h"
-#include "FileIo.h"
 #include "LinkMessages.h"
-#include "PathText.h"
 #include "PortDiscovery.h"
 #include "TransferPlans.h"
 
 #include <filesystem>
 #include <iostream>
+#include <unistd.h>
 
 namespace okran::cli {
 namespace {
 
 bool classicTiming = false;
-
-// Where the backups' folder comes from.
-#ifdef _WIN32
-constexpr const char* kDataFolderVariables = "LOCALAPPDATA";
-#else
-constexpr const char* kDataFolderVariables = "HOME or XDG_DATA_HOME";
-#endif
 
 LinkTiming sessionTiming() {
     LinkTiming timing;
@@ -40,8 +31,9 @@ LinkTiming sessionTiming() {
 class AdapterSession {
 public:
     explicit AdapterSession(bool assumeYes)
-        : ui_(languageFromEnvironment(), assumeYes, std::cin, std::cerr, stderrIsTerminal()),
-          link_(ui_, sessionTiming()), chips_(link_, ui_, workingFolder()) {}
+        : ui_(languageFromEnvironment(), assumeYes, std::cin, std::cerr,
+              ::isatty(STDERR_FILENO) == 1),
+          link_(ui_, sessionTiming()), chips_(link_, ui_) {}
 
     // False, after telling the user, when no adapter port is there.
     bool findAdapter() {
@@ -84,8 +76,8 @@ public:
         if (parsed.has("--no-backup")) return;
         const auto folder = defaultBackupFolder();
         if (!folder)
-            throw Failure(std::string("no folder for the chip's backup: set ") +
-                          kDataFolderVariables + ", or give --no-backup");
+            throw Failure("no folder for the chip's backup: set HOME or XDG_DATA_HOME, or give "
+                          "--no-backup");
         backups_.emplace(*folder);
         checks_.backups = &*backups_;
     }
@@ -97,27 +89,11 @@ private:
 };
 
 const KnownOption kNoVerify{"--no-verify", false};
-const KnownOption kPad{"--pad", false};
 const KnownOption kNoBackup{"--no-backup", false};
 
-// Why a short image is refused, with both sizes and the chip the image looks made for.
-std::string shorterImageText(std::size_t size, ChipKind chip) {
-    const ChipKindInfo& info = chipKindInfo(chip);
-    const std::string kinds = chipKindsOfSize(size);
-    const bool russian = languageFromEnvironment() == Language::Russian;
-    std::string text = russian ? "в образе " + std::to_string(size) + " байт, а в " + info.caption +
-                                     " — " + std::to_string(info.size) + "; "
-                               : "the image has " + std::to_string(size) + " bytes, a " +
-                                     info.caption + " holds " + std::to_string(info.size) + "; ";
-    if (kinds.empty())
-        text += russian ? "это размер ни одной микросхемы" : "that is no chip's size";
-    else
-        text += russian ? "похоже на образ " + kinds : "it looks like a " + kinds + " image";
-    text += russian ? ". Ничего не записано; --pad запишет его, заполнив остаток микросхемы "
-                      "байтами FF"
-                    : ". Nothing was written; --pad writes it with the rest of the chip filled "
-                      "with FF bytes";
-    return text;
+bool sameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
+    std::error_code error;
+    return std::filesystem::equivalent(a, b, error);
 }
 
 } // namespace
@@ -143,29 +119,26 @@ int runRead(const Arguments& args) {
     try {
         writeImageFile(out, result.image);
     } catch (const Failure& e) {
-        throw Failure(std::string(e.what()) + "; the chip's image is kept in " + textOfPath(image));
+        throw Failure(std::string(e.what()) + "; the chip's image is kept in " + image.string());
     }
-    if (!sameFile(textOfPath(image), out)) session.chips().folder().remove(result.file);
+    if (!sameFile(image, out)) session.chips().folder().remove(result.file);
     return kExitSuccess;
 }
 
 int runWrite(const Arguments& args) {
-    const ParsedArgs parsed(args, {{"--chip", true}, kNoVerify, kNoBackup, kPad});
+    const ParsedArgs parsed(args, {{"--chip", true}, kNoVerify, kNoBackup});
     parsed.expectPositionals(1);
     const ChipKind chip = parseChip(parsed.required("--chip"));
     requireKind(writePlan(chip) != nullptr, "write", "24c16, 24c64 or ds1996");
     const std::string& in = parsed.positionals()[0];
     const ChipImage image = readImageFile(in, chip);
-    // Filling the rest of a chip with FF erases what it held there: only when asked for.
-    if (image.size() < chipKindInfo(chip).size && !parsed.has("--pad"))
-        throw Failure(in + ": " + shorterImageText(image.size(), chip));
 
     const WriteSafety safety(parsed);
 
     AdapterSession session(false);
     if (!session.findAdapter()) return kExitFailure;
     safety.applyTo(session.chips());
-    return exitCode(session.chips().write(chip, image, pathFromText(in)));
+    return exitCode(session.chips().write(chip, image, in));
 }
 
 int runCopy(const Arguments& args) {
@@ -186,13 +159,10 @@ int runBackups(const Arguments& args) {
     const ParsedArgs parsed(args, {});
     parsed.expectPositionals(0);
     const auto folder = defaultBackupFolder();
-    if (!folder) throw Failure(std::string("no data folder: set ") + kDataFolderVariables);
-    // Only what a write kept: a link or a file of another size that carries a backup's name
-    // would be restored as something it is not.
+    if (!folder) throw Failure("no data folder: set HOME or XDG_DATA_HOME");
     for (const BackupEntry& entry : BackupFolder(*folder).list())
-        if (isWholeBackup(entry))
-            std::cout << backupTimeText(entry) << "  " << chipKindInfo(entry.kind).caption << "  "
-                      << entry.size << "  " << textOfPath(entry.path) << "\n";
+        std::cout << backupTimeText(entry) << "  " << chipKindInfo(entry.kind).caption << "  "
+                  << entry.size << "  " << entry.path.string() << "\n";
     return kExitSuccess;
 }
 

@@ -48,9 +48,6 @@ int runDiff(const Arguments& args);
 int runExport(const Arguments& args);
 int runImport(const Arguments& args);
 
-// A lost key taken out of data files and images (RemoveKeyCommand.cpp).
-int runRemoveKey(const Arguments& args);
-
 // The built page served on 127.0.0.1 (WebCommand.cpp).
 int runWeb(const Arguments& args);
 

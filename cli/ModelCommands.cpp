@@ -44,7 +44,7 @@ ControllerModel loadBlock(const std::string& path, ControllerType type) {
     ControllerModel block = mergeStartModel();
     LoadContext context;
     context.continueAfterDamage = [] { return false; };
-    if (decodeChipImage(type, chip, readImageToDecode(path, chip), block, context) !=
+    if (decodeChipImage(type, chip, readImageFile(path, chip), block, context) !=
         ImageDecodeStatus::Ok)
         throw Failure(path + ": cannot be read as a " + typeText(type) + " image");
     return block;
@@ -77,7 +77,7 @@ int runDecode(const Arguments& args) {
     const std::string& imagePath = parsed.positionals()[0];
     ControllerModel model = programStartModel();
     if (const auto base = parsed.value("--base")) model = readModelFile(*base).model;
-    const ChipImage image = readImageToDecode(imagePath, chip);
+    const ChipImage image = readImageFile(imagePath, chip);
 
     bool damaged = false;
     LoadContext context;

@@ -5,7 +5,6 @@
 #include "ControllerModel.h"
 #include "ControllerTypes.h"
 #include "DataFile.h"
-#include "FileIo.h"
 #include "ImageStream.h"
 
 #include <string>
@@ -17,27 +16,13 @@ struct LoadedModel {
     DataFileForm form;
 };
 
-// Every file the commands read must be a regular file: a FIFO (which would hold the command
-// until some program writes to it), a device, a socket or a folder is refused at once with a
-// Failure that names what it is.
-void requireRegularFile(const std::string& path);
-
-// The first maxBytes bytes of a regular file (`longer` set when it holds more); Failure when it
-// is none or cannot be read.
-FileRead readInputFile(const std::string& path, std::size_t maxBytes);
-
 // A data file in the full or short form; Failure otherwise.
 LoadedModel readModelFile(const std::string& path);
 void writeModelFile(const std::string& path, const ControllerModel& model);
 
 // An image of the chip kind: 1 byte up to the chip's size (missing bytes read as erased cells);
-// an empty file or one larger than the chip is a Failure. For images that go to a chip.
+// an empty file or one larger than the chip is a Failure.
 ChipImage readImageFile(const std::string& path, ChipKind chip);
-
-// An image to decode: as readImageFile, but a file longer than the chip is read as the
-// program always read one, its first chip-size bytes, the bytes past them ignored and said so
-// on standard error.
-ChipImage readImageToDecode(const std::string& path, ChipKind chip);
 void writeImageFile(const std::string& path, const ChipImage& image);
 
 // The chip a raw image file of `type` is read as when the user names none: rawImageChip(type),

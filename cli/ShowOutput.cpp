@@ -331,8 +331,7 @@ std::string pageJson(const PageView& page, const ShowOptions& options) {
                ", \"kind\": " + jsonString(fieldKindName(field.kind)) +
                ", \"label\": " + jsonString(field.label.in(language)) +
                ", \"text\": " + jsonString(field.text);
-        // A digit field says so only when its value is more than it has digits for.
-        if (field.kind == FieldKind::SpinEdit || !field.inRange)
+        if (field.kind == FieldKind::SpinEdit)
             out += ", \"minimum\": " + std::to_string(field.minimum) +
                    ", \"maximum\": " + std::to_string(field.maximum) +
                    ", \"inRange\": " + jsonBool(field.inRange);

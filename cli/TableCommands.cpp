@@ -62,7 +62,7 @@ Input loadInput(const std::string& path, const ImageOptions& options) {
         damaged = true;
         return true;
     };
-    if (decodeChipImage(*options.type, chip, readImageToDecode(path, chip), input.model, context) !=
+    if (decodeChipImage(*options.type, chip, readImageFile(path, chip), input.model, context) !=
         ImageDecodeStatus::Ok)
         throw Failure(path + ": a " + typeListText(*options.type) + " is not read from a " +
                       chipKindInfo(chip).caption);
@@ -165,9 +165,9 @@ int runFind(const Arguments& args) {
                   << formatKeyText(reversed) << ", " << place << "\n";
     if (reversedPlaces.empty())
         std::cerr << "okran: "
-                  << (language() == 0 ? "ключа " + keyText + " нет ни в одном из файлов"
-                                      : "the key " + keyText + " is in none of the files")
-                  << "\n";
+              << (language() == 0 ? "ключа " + keyText + " нет ни в одном из файлов"
+                                  : "the key " + keyText + " is in none of the files")
+              << "\n";
     return kExitFailure;
 }
 
@@ -336,8 +336,7 @@ void requireCsv(const ParsedArgs& parsed) {
 } // namespace
 
 int runExport(const Arguments& args) {
-    const ParsedArgs parsed(
-        args, {{"--csv", false}, {"--ds1995", false}, {"--lang", true}, {"--bom", false}});
+    const ParsedArgs parsed(args, {{"--csv", false}, {"--ds1995", false}, {"--lang", true}});
     requireCsv(parsed);
     parsed.expectPositionals(2);
     int lang = language();
@@ -347,9 +346,7 @@ int runExport(const Arguments& args) {
         lang = *choice == "ru" ? 0 : 1;
     }
     const TypedModel input = typedModel(parsed.positionals()[0]);
-    std::string csv = exportTableCsv(input.model, input.type, parsed.has("--ds1995"), lang);
-    // Some spreadsheets take a file for the Windows code page unless it starts with the mark.
-    if (parsed.has("--bom")) csv.insert(0, "\xEF\xBB\xBF");
+    const std::string csv = exportTableCsv(input.model, input.type, parsed.has("--ds1995"), lang);
     const std::string& out = parsed.positionals()[1];
     const std::string error =
         writeFileReplacing(out, reinterpret_cast<const std::uint8_t*>(csv.data()), csv.size());
@@ -363,44 +360,34 @@ int runImport(const Arguments& args) {
     requireCsv(parsed);
     parsed.expectPositionals(3);
     const std::string& csvPath = parsed.positionals()[0];
-    const FileRead file = readInputFile(csvPath, kMaxTableCsvBytes);
-    if (file.longer)
+    const FileRead csv = readFileStart(csvPath, kMaxTableCsvBytes);
+    if (!csv.ok) throw Failure(csvPath + ": cannot be read (" + csv.error + ")");
+    if (csv.longer)
         throw Failure(csvPath + ": larger than " + std::to_string(kMaxTableCsvBytes) +
                       " bytes; no key table is that long");
-    const std::vector<std::uint8_t>& csv = file.bytes;
     const TypedModel target = typedModel(parsed.positionals()[1]);
     const bool skipBad = parsed.has("--skip-bad");
-    const TableImport result =
-        importTableCsv(std::string_view(reinterpret_cast<const char*>(csv.data()), csv.size()),
-                       target.model, target.type, parsed.has("--ds1995"),
-                       parsed.has("--replace") ? TableImportMode::Replace : TableImportMode::Merge);
+    const TableImport result = importTableCsv(
+        std::string_view(reinterpret_cast<const char*>(csv.bytes.data()), csv.bytes.size()),
+        target.model, target.type, parsed.has("--ds1995"),
+        parsed.has("--replace") ? TableImportMode::Replace : TableImportMode::Merge);
     const int lang = language();
-    if (!result.form.in(lang).empty())
-        std::cerr << csvPath << ": " << inUserLanguage("read as ", "прочитан как ")
-                  << result.form.in(lang) << "\n";
     for (const RefusedLine& refused : result.refused)
         std::cerr << csvPath << ":" << refused.line << ": " << refused.reason.in(lang) << "\n";
     const int unlisted = result.refusedCount - static_cast<int>(result.refused.size());
     if (unlisted > 0)
         std::cerr << csvPath << ": " << inUserLanguage("… and ", "… и ещё ") << unlisted
                   << inUserLanguage(" more line(s) refused", " строк(и) отклонено") << "\n";
-    // Not a line taken: whatever the options, the table is not emptied or written for nothing.
-    if (result.rows == 0)
-        throw Failure(std::string(inUserLanguage(
-                          "Nothing was imported: no line of the file was accepted (",
-                          "Ничего не импортировано: ни одна строка файла не принята (")) +
-                      std::to_string(result.refusedCount) +
-                      inUserLanguage(" refused)", " отклонено)"));
     if (result.refusedCount > 0 && !skipBad)
         throw Failure(std::string(inUserLanguage("nothing was written: ", "ничего не записано: ")) +
                       std::to_string(result.refusedCount) +
                       inUserLanguage(" line(s) refused (--skip-bad leaves them out)",
-                                     " строк(и) отклонено (--skip-bad пропускает их)"));
+                           " строк(и) отклонено (--skip-bad пропускает их)"));
     writeModelFile(parsed.positionals()[2], result.model);
     std::cout << inUserLanguage("rows changed: ", "изменено строк: ") << result.change.rowsChanged
               << inUserLanguage(", keys added: ", ", добавлено ключей: ") << result.change.keysAdded
-              << inUserLanguage(", keys removed: ", ", удалено ключей: ")
-              << result.change.keysRemoved << "\n";
+              << inUserLanguage(", keys removed: ", ", удалено ключей: ") << result.change.keysRemoved
+              << "\n";
     return kExitSuccess;
 }
 

@@ -1,9 +1,5 @@
 #include "TerminalUi.h"
 
-#ifdef _WIN32
-#include <windows.h>
-#endif
-
 #include <cstdlib>
 #include <istream>
 #include <ostream>
@@ -25,12 +21,6 @@ bool isYes(std::string answer) {
 
 Language languageFromEnvironment() {
     const char* lang = std::getenv("LANG");
-#ifdef _WIN32
-    // Windows sets no LANG: the language the user reads Windows in.
-    if (!lang || !*lang)
-        return PRIMARYLANGID(::GetUserDefaultUILanguage()) == LANG_RUSSIAN ? Language::Russian
-                                                                           : Language::English;
-#endif
     const std::string value = lang ? lang : "";
     return value.rfind("ru", 0) == 0 ? Language::Russian : Language::English;
 }
@@ -51,20 +41,6 @@ void TerminalUi::show(const Notice& notice) {
     err_.flush();
     drawnPercent_ = -1;
     if (value_ > 0 && value_ < maximum_) drawBar();
-}
-
-bool TerminalUi::showFailure(const ChipFailure& failure) {
-    clearBar();
-    for (const Notice& message : failure.messages) {
-        const std::string caption = message.caption(language_);
-        if (!caption.empty()) err_ << caption << ": ";
-        err_ << message.text(language_) << '\n';
-    }
-    for (const std::string& line : reportLines(failure.report, language_))
-        err_ << line << '\n';
-    if (failure.report.restorable()) err_ << restoreCommandLine(failure.report, language_) << '\n';
-    err_.flush();
-    return false;
 }
 
 bool TerminalUi::askOkCancel(const Notice& question) {

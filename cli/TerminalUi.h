@@ -23,8 +23,6 @@ public:
     void show(const Notice& notice) override;
     void showMessage(const Notice& notice) override { show(notice); }
     bool askOkCancel(const Notice& question) override;
-    // The messages, what the chip holds and the backup, then the command that writes it back.
-    bool showFailure(const ChipFailure& failure) override;
     void progressStart(int maximum) override;
     void progressAdvance(int count) override;
     void progressHide() override;

@@ -4,39 +4,18 @@
 #include "WebServer.h"
 
 #include "Interruption.h"
-#include "PathText.h"
 
 #include <charconv>
 #include <climits>
 #include <cstdlib>
-#include <filesystem>
 #include <iostream>
-
-#ifdef _WIN32
-#include "WinText.h"
-
-#include <windows.h>
-#else
 #include <unistd.h>
-#endif
 
 namespace okran::cli {
 namespace {
 
 constexpr std::uint16_t kDefaultPort = 8020;
 
-#ifdef _WIN32
-// The page unzipped with the program: the folder "web" beside okran.exe.
-std::string installedPageFolder() {
-    std::wstring self(32768, L'\0');
-    const DWORD length =
-        ::GetModuleFileNameW(nullptr, self.data(), static_cast<DWORD>(self.size()));
-    self.resize(length < self.size() ? length : 0);
-    const std::string exe = utf8OfWide(self);
-    const auto slash = exe.find_last_of("\\/");
-    return (slash == std::string::npos ? std::string(".") : exe.substr(0, slash)) + "\\web";
-}
-#else
 // The installed page: <prefix>/share/okran/web beside <prefix>/bin/okran.
 std::string installedPageFolder() {
     char self[PATH_MAX];
@@ -46,7 +25,6 @@ std::string installedPageFolder() {
     const std::string prefix = bin.substr(0, bin.rfind('/'));
     return prefix + "/share/okran/web";
 }
-#endif
 
 std::uint16_t parsePort(const std::string& text) {
     unsigned number = 0;
@@ -66,8 +44,7 @@ int runWeb(const Arguments& args) {
         parsePort(parsed.value("--port").value_or(std::to_string(kDefaultPort)));
     const std::optional<std::string> given = parsed.value("--dir");
     const std::string folder = given.value_or(installedPageFolder());
-    std::error_code missing;
-    if (!given && !std::filesystem::exists(pathFromText(folder), missing))
+    if (!given && ::access(folder.c_str(), F_OK) != 0)
         throw Failure("the page is not installed at " + folder +
                       ": give the folder of a built page with --dir (a build's is "
                       "build-wasm/web/site)");

@@ -9,10 +9,6 @@
 
 namespace okran::cli {
 
-// A socket: a descriptor on Linux, a Winsock SOCKET on Windows.
-using WebSocketHandle = std::intptr_t;
-constexpr WebSocketHandle kNoWebSocket = -1;
-
 // What a request's path names under the served folder: the file's real path, or why not.
 struct SiteFile {
     int status = 404; // 200 with `path` set; otherwise the error status to answer with
@@ -42,7 +38,7 @@ public:
 
 private:
     std::string root_;
-    WebSocketHandle listener_ = kNoWebSocket;
+    int listener_ = -1;
     std::uint16_t port_ = 0;
 };
 

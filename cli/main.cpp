@@ -1,17 +1,13 @@
 // okran: decode, edit and encode OKRAN intercom controller memories from the command line.
 #include "AdapterCommands.h"
 #include "Command.h"
-#include "Console.h"
 
 #include "Interruption.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <iostream>
 #include <new>
-#include <string>
-#include <vector>
 
 namespace okran::cli {
 namespace {
@@ -49,33 +45,21 @@ const Command kCommands[] = {
      "(.bin: decoded as --type on --chip); a key found only with its bytes reversed is named "
      "on stderr; exit 1, saying so, when no file holds it",
      runFind},
-    {"remove-key", "[--reader tm|rfid] [--type T] [--chip K] [--ds1995] [--dry-run] KEY FILE...",
-     "take a lost key (as find reads it) out of every data file and image that holds it, as "
-     "deleting it in its cell does; each changed file is kept first as NAME.bak-DATE beside it "
-     "and then replaced whole; one line a file and a summary (--dry-run: change nothing); a file "
-     "that cannot be read or written is named and left as it is, and the exit status is 1",
-     runRemoveKey},
     {"diff", "[--json] [--type T] [--chip K] [--ds1995] A B",
      "list what differs between two data files or images, per apartment, field and option "
      "(exit 0 equal, 1 different)",
      runDiff},
-    {"export", "--csv [--lang en|ru] [--bom] [--ds1995] MODEL.okr OUT.csv",
-     "write the page's key table as a spreadsheet: number, code, keys (UTF-8; --bom: with a "
-     "byte order mark, for spreadsheets that need one); a code a spreadsheet would take for a "
-     "number is written as a text formula, =\"0123\"",
-     runExport},
+    {"export", "--csv [--lang en|ru] [--ds1995] MODEL.okr OUT.csv",
+     "write the page's key table as a spreadsheet: number, code, keys (UTF-8)", runExport},
     {"import", "--csv [--replace] [--skip-bad] [--ds1995] IN.csv MODEL.okr OUT.okr",
      "set the rows of the data file's key table that a spreadsheet's lines name, the others "
      "kept (--replace: emptied); prints the rows changed and the keys added and removed; "
-     "nothing is written when a line is refused, unless --skip-bad, nor when no line is taken; "
-     "reads UTF-8, UTF-16 and Windows-1251, with commas, semicolons or tabs between cells",
+     "nothing is written when a line is refused, unless --skip-bad",
      runImport},
     {"read", "--chip K OUT.bin", "read a chip through the adapter into an image", runRead},
-    {"write", "--chip K [--pad] [--no-verify] [--no-backup] IN.bin",
+    {"write", "--chip K [--no-verify] [--no-backup] IN.bin",
      "write an image to a chip through the adapter; the chip's previous content is kept as a "
-     "backup first and the chip is read back to compare afterwards; an image shorter than the "
-     "chip is refused unless --pad fills the rest with FF bytes; a write that fails says what "
-     "the chip holds, names the backup and the command that writes it back",
+     "backup first and the chip is read back to compare afterwards",
      runWrite},
     {"copy", "--chip K [--yes] [--no-verify] [--no-backup]",
      "copy a chip onto another of the same kind, with the target's backup and the read-back",
@@ -103,9 +87,7 @@ void printUsage(std::ostream& out) {
     out << "\nT: a controller type, 0-9 or its name (\"ZEB-51\"); K: 24c16, 24c32, 24c64, "
            "ds1995 or ds1996.\n--classic-timing (or OKRAN_PACING=classic): poll the adapter on "
            "the 100 ms tick alone.\nOutput files are written whole or not at all; a read-only "
-           "one is refused and left as it is.\nInput files must be regular files: a FIFO, a device "
-           "or a "
-           "folder is refused.\nExit status: 0 success, 1 failure, 2 usage "
+           "one is refused and left as it is.\nExit status: 0 success, 1 failure, 2 usage "
            "error.\n";
 }
 
@@ -180,15 +162,5 @@ int run(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     okran::installInterruptHandlers();
-    okran::cli::prepareStandardStreams();
-    // The commands take UTF-8 arguments on every system.
-    std::vector<std::string> arguments = okran::cli::utf8Arguments(argc, argv);
-    std::vector<char*> pointers;
-    for (std::string& argument : arguments)
-        pointers.push_back(argument.data());
-    pointers.push_back(nullptr);
-    const int code = okran::cli::run(static_cast<int>(arguments.size()), pointers.data());
-    std::fflush(stdout);
-    std::fflush(stderr);
-    return code;
+    return okran::cli::run(argc, argv);
 }

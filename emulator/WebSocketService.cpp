@@ -28,8 +28,6 @@ namespace {
 
 using CloseCode = QWebSocketProtocol::CloseCode;
 
-constexpr quint64 kMaxMessage = 4096;
-
 bool isLoopback(const std::string& host) {
     in_addr v4{};
     if (::inet_pton(AF_INET, host.c_str(), &v4) == 1) return (ntohl(v4.s_addr) >> 24) == 127;
@@ -39,10 +37,9 @@ bool isLoopback(const std::string& host) {
 
 // Pages from this computer alone may drive the adapter: a page the browser fetched from
 // anywhere else would otherwise reach it through the installer's own browser. A client that
-// names no origin is no browser's page (a test, a tool) and is let in; so is a page opened from
-// a file on this computer, whose origin the browser sends as "null".
+// names no origin is no browser's page (a test, a tool) and is let in.
 bool isLocalPageOrigin(const QString& origin) {
-    if (origin.isEmpty() || origin == QLatin1String("null")) return true;
+    if (origin.isEmpty()) return true;
     const QUrl url(origin, QUrl::StrictMode);
     static const QStringList kLocalHosts = {"127.0.0.1", "localhost", "::1"};
     return url.isValid() && url.scheme() == "http" && url.userInfo().isEmpty() &&
@@ -99,10 +96,6 @@ private:
 
     void accept(QWebSocket* socket) {
         QObject::connect(socket, &QWebSocket::disconnected, socket, &QObject::deleteLater);
-        // The adapter's packets are a few dozen bytes: a larger message is no program's, and
-        // Qt closes the connection on it (1009) before it is held in memory whole.
-        socket->setMaxAllowedIncomingFrameSize(kMaxMessage);
-        socket->setMaxAllowedIncomingMessageSize(kMaxMessage);
         if (!isLocalPageOrigin(socket->origin())) {
             // A close reason holds 123 bytes at most: the origin is cut to fit.
             socket->close(CloseCode::CloseCodePolicyViolated,

@@ -3,9 +3,8 @@
 // bytes both ways, as a program on the PC would send and read them on the emulator's port.
 // One page at a time; a second one is turned away with a close reason. The service listens on
 // a loopback address only, and takes only pages served from this computer (their Origin
-// http://127.0.0.1, http://localhost or http://[::1], any port), pages opened from a file
-// (Origin "null") and clients that name no origin: the emulator is for this computer, never for
-// the network.
+// http://127.0.0.1, http://localhost or http://[::1], any port) or clients that name no
+// origin: the emulator is for this computer, never for the network.
 //
 // Everything WebSocket runs on a thread of its own, so kx21-emu's own loop (commands,
 // signals) stays as it is. The page is served the emulated adapter directly on that thread

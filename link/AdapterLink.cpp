@@ -33,8 +33,8 @@ bool classicPacingRequested() {
 }
 
 AdapterLink::AdapterLink(MessageSink& messages, LinkTiming timing, std::unique_ptr<SerialPort> port)
-    : messages_(&messages), timing_(timing),
-      port_(port ? std::move(port) : makeSystemSerialPort()) {}
+    : messages_(messages), timing_(timing), port_(port ? std::move(port) : makeSystemSerialPort()) {
+}
 
 AdapterLink::~AdapterLink() {
     CloseAdapterPort();
@@ -42,12 +42,6 @@ AdapterLink::~AdapterLink() {
 
 void AdapterLink::SetEventPump(EventPump pump) {
     pump_ = std::move(pump);
-}
-
-MessageSink& AdapterLink::SetMessages(MessageSink& messages) {
-    MessageSink& before = *messages_;
-    messages_ = &messages;
-    return before;
 }
 
 void AdapterLink::SetKeyHandler(KeyPacketHandler handler) {
@@ -65,25 +59,25 @@ int AdapterLink::OpenAdapterPort() {
             PortHandle = port_.get();
             return 0;
         case PortOpenStage::OpenFailed:
-            messages_->show(linkNotice(LinkMessage::GetLastError, result.errorText));
+            messages_.show(linkNotice(LinkMessage::GetLastError, result.errorText));
             continue;
         case PortOpenStage::ReadSettings:
-            messages_->show(linkNotice(LinkMessage::PortError2));
+            messages_.show(linkNotice(LinkMessage::PortError2));
             return 1;
         case PortOpenStage::ApplySettings:
-            messages_->show(linkNotice(LinkMessage::PortError3));
+            messages_.show(linkNotice(LinkMessage::PortError3));
             return 1;
         case PortOpenStage::ApplyTimeouts:
-            messages_->show(linkNotice(LinkMessage::PortError4));
+            messages_.show(linkNotice(LinkMessage::PortError4));
             return 1;
         }
     }
     // A device that exists but may not be opened is neither busy nor absent: say whose it is.
     if (!deniedToGroup.empty()) {
-        messages_->show(linkNotice(LinkMessage::PortPermission, PortName, deniedToGroup));
+        messages_.show(linkNotice(LinkMessage::PortPermission, PortName, deniedToGroup));
         return 1;
     }
-    messages_->show(linkNotice(LinkMessage::PortBusy, PortName));
+    messages_.show(linkNotice(LinkMessage::PortBusy, PortName));
     return 1;
 }
 
@@ -186,7 +180,7 @@ bool AdapterLink::ProbeAdapter() {
 bool AdapterLink::CheckAdapter() {
     if (ProbeAdapter()) return true;
     CloseAdapterPort();
-    messages_->show(linkNotice(LinkMessage::AdapterCheckFailed));
+    messages_.show(linkNotice(LinkMessage::AdapterCheckFailed));
     return false;
 }
 
@@ -236,7 +230,7 @@ WriteBlockResult AdapterLink::WriteBlock(AdapterCommand code, const std::uint8_t
 
 bool AdapterLink::BeginTransfer() {
     if (operation_ != AdapterOperation::None) {
-        messages_->show(linkNotice(LinkMessage::AdapterInUse));
+        messages_.show(linkNotice(LinkMessage::AdapterInUse));
         return false;
     }
     operation_ = AdapterOperation::Transfer;
@@ -254,7 +248,7 @@ bool AdapterLink::StartReaderMode(ReaderKind reader) {
                                                                     : AdapterOperation::RfidReader;
     if (operation_ == mode) return true;
     if (operation_ != AdapterOperation::None) {
-        messages_->show(linkNotice(LinkMessage::AdapterInUse));
+        messages_.show(linkNotice(LinkMessage::AdapterInUse));
         return false;
     }
     if (OpenAdapterPort() != 0) return false;

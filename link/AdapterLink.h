@@ -88,7 +88,7 @@ public:
     AdapterLink& operator=(const AdapterLink&) = delete;
 
     // ---- State, in the names the adapter protocol uses -----------------------------------
-    std::string PortName; // device path of the adapter's port; empty when none found
+    std::string PortName;     // device path of the adapter's port; empty when none found
     // The link's port while it is open, kNoPort when no adapter operation runs. Set by
     // OpenAdapterPort and CloseAdapterPort; a port given open from the start may be set here.
     SerialPort* PortHandle = kNoPort;
@@ -108,10 +108,7 @@ public:
     void SetEventPump(EventPump pump);
     void SetKeyHandler(KeyPacketHandler handler);
     const LinkTiming& Timing() const { return timing_; }
-    MessageSink& Messages() const { return *messages_; }
-    // Sends the link's messages to `messages` from now on (it must outlive its use); returns the
-    // sink they went to before.
-    MessageSink& SetMessages(MessageSink& messages);
+    MessageSink& Messages() const { return messages_; }
 
     // ---- Port ------------------------------------------------------------------------------
     // Opens PortName with the adapter's settings: 0 when open, 1 when it failed after the
@@ -177,7 +174,7 @@ private:
     void pollOnce();
     void defaultPump();
 
-    MessageSink* messages_;
+    MessageSink& messages_;
     LinkTiming timing_;
     std::unique_ptr<SerialPort> port_; // open or closed; PortHandle points at it while open
     EventPump pump_;

@@ -1,15 +1,20 @@
 #pragma once
 // The serial port under the adapter link, as the link sees it: open by name with the adapter's
 // line settings, reads bounded by the interval and total time-outs, writes, purge and close.
-// Each platform is one backend (TermiosPort on Linux; Win32SerialPort on Windows; WebSerialPort or
-// WebSocketPort in WebAssembly, as the page chose); the link takes its port when it is made and
-// never looks past this interface.
+// Each platform is one backend (TermiosPort on Linux; WebSerialPort or WebSocketPort in
+// WebAssembly, as the page chose); the link takes its port when it is made and never looks past
+// this interface.
 //
 // Every wait of the link runs through its port: the bounded read, and idleUntil() for the
 // pauses between polls. A backend on a single-threaded host (a browser page) suspends there.
 //
-// Win32SerialPort is the Windows backend: "\\.\COMn" without sharing, the driver's DCB with
-// the adapter's fields changed, ReadTimeouts as COMMTIMEOUTS, PurgeComm for the purges.
+// A Win32 backend would open "\\.\COMn" with CreateFile (no sharing, so a held port fails as
+// busy), set a DCB to 256000 baud, 8 data bits, no parity, two stop bits, binary, no flow
+// control and DTR/RTS off, map ReadTimeouts onto COMMTIMEOUTS (ReadIntervalTimeout,
+// ReadTotalTimeoutMultiplier, ReadTotalTimeoutConstant), purge with PurgeComm
+// (PURGE_RXCLEAR | PURGE_TXCLEAR, or PURGE_RXCLEAR alone), clear errors with ClearCommError,
+// hold the modem lines with EscapeCommFunction(CLRDTR / CLRRTS), and report the failing step
+// as the PortOpenStage below with FormatMessage's text.
 
 #include <chrono>
 #include <cstddef>
@@ -80,8 +85,7 @@ public:
 // No open port: what AdapterLink::PortHandle holds between adapter operations.
 constexpr std::nullptr_t kNoPort = nullptr;
 
-// The port of the platform the program runs on, closed: TermiosPort on Linux, Win32SerialPort
-// on Windows; in WebAssembly
+// The port of the platform the program runs on, closed: TermiosPort on Linux; in WebAssembly
 // one that opens the USB adapter through Web Serial (PortName "webserial") or a WebSocket
 // (PortName "ws://HOST:PORT").
 std::unique_ptr<SerialPort> makeSystemSerialPort();

@@ -51,12 +51,9 @@ EM_ASYNC_JS(char*, okran_ws_open, (int handle, const char* address, int timeoutM
                 Module.okranPortReceive(port, new Uint8Array(event.data));
         };
     });
-    port.closeReason = "";
     if (port.socket) {
-        // From now on a close (the adapter went away) wakes a waiting read; the reason the
-        // server gave, if any, stays on the record for the page to show.
-        port.socket.onclose = port.socket.onerror = (event) => {
-            if (event && event.reason) port.closeReason = String(event.reason);
+        // From now on a close (the adapter went away) wakes a waiting read.
+        port.socket.onclose = port.socket.onerror = () => {
             port.socket = null;
             Module.okranPortLost(port);
         };

@@ -1,50 +1,53 @@
 #include "Cp1251.h"
 
-#include <cstdint>
+#include <array>
+#include <iconv.h>
 
 namespace okran {
 
 namespace {
 
-// The upper half of Windows-1251 as Unicode code points; 0 where the code page defines no
-// character (0x98). 0xC0 to 0xFF are А to я in order.
-constexpr std::uint16_t kUpperHalf[0x40] = {
-    0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021, // 0x80
-    0x20AC, 0x2030, 0x0409, 0x2039, 0x040A, 0x040C, 0x040B, 0x040F, // 0x88
-    0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, // 0x90
-    0x0000, 0x2122, 0x0459, 0x203A, 0x045A, 0x045C, 0x045B, 0x045F, // 0x98
-    0x00A0, 0x040E, 0x045E, 0x0408, 0x00A4, 0x0490, 0x00A6, 0x00A7, // 0xA0
-    0x0401, 0x00A9, 0x0404, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x0407, // 0xA8
-    0x00B0, 0x00B1, 0x0406, 0x0456, 0x0491, 0x00B5, 0x00B6, 0x00B7, // 0xB0
-    0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457, // 0xB8
-};
+constexpr const char* kReplacement = "\xEF\xBF\xBD";
 
-void appendUtf8(std::string& out, std::uint32_t code) {
-    if (code < 0x800) {
-        out += static_cast<char>(0xC0 | (code >> 6));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (code >> 12));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
+// The upper half of the code page, converted once through the system's converter.
+class UpperHalf {
+public:
+    UpperHalf() {
+        iconv_t cd = iconv_open("UTF-8", "CP1251");
+        for (int b = 0x80; b <= 0xFF; ++b) {
+            std::string& out = table_[b - 0x80];
+            out = kReplacement;
+            if (cd == reinterpret_cast<iconv_t>(-1)) continue;
+            char in[1] = {static_cast<char>(b)};
+            char buffer[8];
+            char* inPtr = in;
+            char* outPtr = buffer;
+            std::size_t inLeft = 1, outLeft = sizeof buffer;
+            iconv(cd, nullptr, nullptr, nullptr, nullptr);
+            if (iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) != static_cast<std::size_t>(-1) &&
+                inLeft == 0)
+                out.assign(buffer, outPtr);
+        }
+        if (cd != reinterpret_cast<iconv_t>(-1)) iconv_close(cd);
     }
-}
+    const std::string& operator[](unsigned char b) const { return table_[b - 0x80]; }
+
+private:
+    std::array<std::string, 128> table_;
+};
 
 } // namespace
 
 std::string cp1251ToUtf8(std::string_view text) {
+    static const UpperHalf upper;
     std::string out;
     out.reserve(text.size() * 2);
     for (char c : text) {
         const auto b = static_cast<unsigned char>(c);
         if (b < 0x80)
             out += c;
-        else if (b >= 0xC0)
-            appendUtf8(out, 0x0410 + (b - 0xC0));
-        else if (kUpperHalf[b - 0x80] != 0)
-            appendUtf8(out, kUpperHalf[b - 0x80]);
         else
-            out += "\xEF\xBF\xBD"; // U+FFFD
+            out += upper[b];
     }
     return out;
 }

@@ -9,7 +9,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <mutex>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -263,37 +262,11 @@ int createFileExclusive(const std::string& path) {
                   0666);
 }
 
-bool isReadOnlyFile(const std::string& path) {
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 && readOnly(path, info);
-}
-
-std::optional<FileIdentity> fileIdentity(const std::string& path) {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) return std::nullopt;
-    return FileIdentity{static_cast<std::uint64_t>(info.st_dev),
-                        static_cast<std::uint64_t>(info.st_ino)};
-}
-
 bool sameFile(const std::string& a, const std::string& b) {
-    const auto first = fileIdentity(a);
-    return first && first == fileIdentity(b);
-}
-
-std::shared_ptr<const void> lockFolder(const std::string& folder, bool* busy) {
-    if (busy) *busy = false;
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return {};
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        if (busy) *busy = errno == EWOULDBLOCK;
-        ::close(fd);
-        return {};
-    }
-    return std::shared_ptr<const void>(new int(fd), [](const void* p) {
-        const int* owned = static_cast<const int*>(p);
-        ::close(*owned); // drops the lock
-        delete owned;
-    });
+    struct stat sa {
+    }, sb{};
+    return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
 }
 
 } // namespace okran

@@ -1,14 +1,9 @@
 #pragma once
 // Whole-file reads with an upper bound, writes that never leave a half-written file behind,
-// and the working files that must never follow a link planted in their place. Names are UTF-8.
-// One implementation a platform: POSIX calls on Linux, the Win32 file API on Windows, with the
-// same guarantees (on Windows a reserved device name such as NUL, CON or COM1 is refused as
-// the target of a write, and the read-only attribute makes a file read-only).
+// and the working files that must never follow a link planted in their place.
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -61,33 +56,7 @@ int createFileExclusive(const std::string& path);
 // Writes all of `data` to `fd`; false (errno set) when the system refused some of it.
 bool writeAllTo(int fd, const std::uint8_t* data, std::size_t size);
 
-// True when the file exists and is read-only by the rule the writes above keep: on Linux no
-// write permission for the user or none for its owner, on Windows the read-only attribute;
-// false when it cannot be looked at (the read says why).
-bool isReadOnlyFile(const std::string& path);
-
-// What tells two files apart: the device and inode numbers on Linux, the volume serial number
-// and the file index on Windows (whose st_ino is always 0).
-struct FileIdentity {
-    std::uint64_t volume = 0;
-    std::uint64_t index = 0;
-    bool operator==(const FileIdentity& o) const { return volume == o.volume && index == o.index; }
-    bool operator<(const FileIdentity& o) const {
-        return volume != o.volume ? volume < o.volume : index < o.index;
-    }
-};
-
-// The identity of the file or folder `path` leads to (links followed); nullopt when it cannot
-// be looked at.
-std::optional<FileIdentity> fileIdentity(const std::string& path);
-
 // True when both names lead to the same file (links followed).
 bool sameFile(const std::string& a, const std::string& b);
-
-// Locks the folder against other programs until the last copy of the result goes (or the
-// program ends, however it ends). Empty when another program holds the lock (`busy` set) or
-// the folder cannot be opened to lock it. On Linux an flock on the folder itself; on Windows a
-// hidden "~okran.lock" in it, opened without sharing and deleted when closed.
-std::shared_ptr<const void> lockFolder(const std::string& folder, bool* busy);
 
 } // namespace okran

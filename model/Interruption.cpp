@@ -4,10 +4,6 @@
 #include <csignal>
 #include <unistd.h>
 
-#ifdef _WIN32
-#include <windows.h>
-#endif
-
 namespace okran {
 namespace {
 
@@ -27,44 +23,6 @@ extern "C" void noteSignal(int signal) {
 
 } // namespace
 
-#ifdef _WIN32
-
-namespace {
-
-// Runs on a thread of its own that Windows starts for each console event. Ctrl-C, Ctrl-Break
-// and the console window's closing all stop the program as SIGINT does on Linux; a second
-// Ctrl-C or Ctrl-Break finds the default action (the program ends at once).
-BOOL WINAPI noteConsoleEvent(DWORD event) {
-    switch (event) {
-    case CTRL_C_EVENT:
-    case CTRL_BREAK_EVENT:
-        if (gSignal != 0) return FALSE;
-        noteSignal(SIGINT);
-        return TRUE;
-    case CTRL_CLOSE_EVENT:
-    case CTRL_LOGOFF_EVENT:
-    case CTRL_SHUTDOWN_EVENT:
-        noteSignal(SIGINT);
-        // Windows ends the process when this returns (or after 5 s): the time until then is
-        // what the transfer has to end as a failure ends (working files removed, the adapter
-        // told, the backup named). The program's own exit ends this wait earlier.
-        ::Sleep(4500);
-        return TRUE;
-    default:
-        return FALSE;
-    }
-}
-
-} // namespace
-
-void installInterruptHandlers() {
-    ::SetConsoleCtrlHandler(noteConsoleEvent, TRUE);
-    // SIGTERM has no sender on Windows; the C library's SIGINT is the console's Ctrl-C, which
-    // the handler above already takes.
-}
-
-#else
-
 void installInterruptHandlers() {
     struct sigaction action {};
     action.sa_handler = noteSignal;
@@ -75,8 +33,6 @@ void installInterruptHandlers() {
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
 }
-
-#endif
 
 void setInterruptWakeFd(int fd) {
     gWakeFd = fd;

@@ -543,15 +543,9 @@ PageField fillField(const ControllerModel& model, const FieldDef& def) {
         field.text = formatDigitWord(static_cast<DigitWord>(value));
         break;
     case FieldFormat::TwoDigits: {
-        // A value of more than two digits (a ZEB-66 concierge number that kept a converted
-        // type's four-digit service password) is shown whole and marked as outside them: the
-        // chip gets all of it. Erased cells (FFFF) show blank, as every field shows them.
         char text[16];
         std::snprintf(text, sizeof text, "%02lX", value);
         field.text = text;
-        field.minimum = 0;
-        field.maximum = 99;
-        field.inRange = value <= 0xFF || value == 0xFFFF;
         break;
     }
     case FieldFormat::KeyText:

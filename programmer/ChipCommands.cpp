@@ -5,8 +5,6 @@
 
 #include "CommandStates.h"
 #include "EditHistory.h"
-#include "FileIo.h"
-#include "FileMessages.h"
 #include "ImageDecoding.h"
 #include "Layouts.h"
 #include "LinkMessages.h"
@@ -45,12 +43,10 @@ void TForm1::readChip(ChipKind kind) {
     // is in: a read that fails or is declined leaves the user's data as they were.
     if (!askSaveBeforeReplacing()) return;
 
-    const StatusUnderWay underWay = statusUnderWay(statusText::reading);
     const ReadResult read = chips_->read(kind); // ends a running reader mode first
     if (!read.succeeded()) {
         if (read.status == TransferStatus::Failed)
             showStatus([&](int languageFlag) { return statusText::readFailed(languageFlag); });
-        endStatusUnderWay(underWay);
         finishDeferredClose();
         return;
     }
@@ -90,7 +86,6 @@ void TForm1::readChip(ChipKind kind) {
         });
         break;
     }
-    endStatusUnderWay(underWay);
     finishDeferredClose();
 }
 
@@ -98,86 +93,24 @@ void TForm1::writeChip(ChipKind kind, const std::optional<ChipImage>& image) {
     // Keys the chip has no room for are never dropped without the user's word.
     if (!adapterFree() || !adapterFound() || !acceptKeysLeftOff(kind) || !prepareWriteChecks())
         return;
-    const StatusUnderWay underWay = statusUnderWay(statusText::writing);
-    const TransferStatus result = restoreWhileAsked(chips_->write(kind, image));
+    const TransferStatus result = chips_->write(kind, image);
     if (result == TransferStatus::Succeeded)
         showStatus([&](int languageFlag) {
             return statusText::written(languageFlag, chips_->writeChecks().verify, newestBackup());
         });
     else if (result == TransferStatus::Failed)
         showStatus([&](int languageFlag) { return statusText::writeFailed(languageFlag); });
-    endStatusUnderWay(underWay);
     finishDeferredClose();
 }
 
 void TForm1::copyChip(ChipKind kind) {
     if (!adapterFree() || !adapterFound() || !prepareWriteChecks()) return;
-    const StatusUnderWay underWay = statusUnderWay(statusText::copying);
-    const TransferStatus copied = chips_->copy(kind);
-    if (copied == TransferStatus::Failed && chips_->restoreAsked()) {
-        // The target chip's backup went back through a write: the bar tells how that ended.
-        const TransferStatus restored = restoreWhileAsked(copied);
-        if (restored == TransferStatus::Succeeded)
-            showStatus([&](int languageFlag) {
-                return statusText::written(languageFlag, chips_->writeChecks().verify,
-                                           newestBackup());
-            });
-        else if (restored == TransferStatus::Failed)
-            showStatus([&](int languageFlag) { return statusText::writeFailed(languageFlag); });
-    } else if (copied == TransferStatus::Succeeded) {
+    const TransferStatus result = chips_->copy(kind);
+    if (result == TransferStatus::Succeeded)
         showStatus([&](int languageFlag) { return statusText::copied(languageFlag); });
-    } else if (copied == TransferStatus::Failed) {
+    else if (result == TransferStatus::Failed)
         showStatus([&](int languageFlag) { return statusText::copyFailed(languageFlag); });
-    }
-    endStatusUnderWay(underWay);
     finishDeferredClose();
-}
-
-TForm1::StatusUnderWay TForm1::statusUnderWay(QString (*say)(int languageFlag)) {
-    StatusUnderWay status{statusTexts_, {}};
-    showStatus([say](int languageFlag) { return say(languageFlag); });
-    status.shown = statusTexts_;
-    return status;
-}
-
-void TForm1::endStatusUnderWay(const StatusUnderWay& status) {
-    // A command that ended without a word of its own (cancelled, declined) gives the bar back.
-    if (statusTexts_ == status.shown)
-        showStatus([&](int languageFlag) { return status.before[languageFlag == 0 ? 0 : 1]; });
-}
-
-TransferStatus TForm1::restoreWhileAsked(TransferStatus result) {
-    while (result == TransferStatus::Failed && chips_->restoreAsked()) {
-        const ChipReport report = chips_->lastReport();
-        // One byte past the chip tells a longer file.
-        const FileRead file = readFileStart(report.backup.string(),
-                                            chipKindInfo(report.kind).size + 1, FileKinds::Regular);
-        if (!file.ok) {
-            showNotice(fileNotice(FileMessage::CannotOpen));
-            return result;
-        }
-        const std::optional<ChipImage> bytes = imageForChip(report.kind, file.bytes);
-        if (!bytes) return result;
-        showStatus([](int languageFlag) { return statusText::writing(languageFlag); });
-        result = chips_->write(report.kind, *bytes);
-    }
-    return result;
-}
-
-std::optional<ChipImage> TForm1::imageForChip(ChipKind kind, ChipImage bytes) {
-    switch (imageFit(kind, bytes.size())) {
-    case ImageFit::Exact:
-        return bytes;
-    case ImageFit::Shorter:
-        if (prompts_.askNotice(imageFitNotice(kind, bytes.size()), language(),
-                               Prompts::Buttons::YesNo) == Prompts::Answer::Yes)
-            return bytes;
-        return std::nullopt;
-    case ImageFit::Longer:
-        showNotice(imageFitNotice(kind, bytes.size()));
-        return std::nullopt;
-    }
-    return std::nullopt;
 }
 
 void TForm1::READ24c16Execute() {

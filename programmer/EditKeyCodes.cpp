@@ -82,9 +82,7 @@ int physicalLetterOf(const QKeyEvent* event) {
 
 } // namespace
 
-namespace {
-
-int plainKeyOf(const QKeyEvent* event) {
+int editKeyOf(const QKeyEvent* event) {
     const int key = event->key();
     if (key >= Qt::Key_0 && key <= Qt::Key_9) {
         const int digit = key - Qt::Key_0;
@@ -96,30 +94,6 @@ int plainKeyOf(const QKeyEvent* event) {
     for (const KeyPair& pair : kKeys)
         if (pair.qt == key) return pair.edit;
     return vk::Other;
-}
-
-} // namespace
-
-int editKeyOf(const QKeyEvent* event) {
-    const int key = plainKeyOf(event);
-    const Qt::KeyboardModifiers modifiers = event->modifiers();
-    if (event->key() == Qt::Key_Copy) return vk::Copy;
-    if (event->key() == Qt::Key_Paste) return vk::Paste;
-    const bool letterOrDigit = vk::isHex(key) || (key >= vk::LetterA && key <= vk::LetterZ);
-    // Ctrl+C and Ctrl+V by their physical keys (Ctrl+С on the Russian layout), and the older
-    // Ctrl+Insert and Shift+Insert. Any other letter or digit held with Control, Alt or Meta is
-    // a command (Ctrl+A, Alt+F), never a digit of an entry.
-    if (modifiers.testFlag(Qt::ControlModifier) &&
-        !modifiers.testAnyFlags(Qt::AltModifier | Qt::MetaModifier)) {
-        if (key == 'C' || event->key() == Qt::Key_Insert) return vk::Copy;
-        if (key == 'V') return vk::Paste;
-    } else if (modifiers == Qt::ShiftModifier && event->key() == Qt::Key_Insert) {
-        return vk::Paste;
-    }
-    if (letterOrDigit &&
-        modifiers.testAnyFlags(Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
-        return vk::Other;
-    return key;
 }
 
 bool isModifierKey(const QKeyEvent* event) {

@@ -10,7 +10,6 @@ namespace okran {
 // The keypad's digits count as keypad keys; letters are their key whatever the Shift state.
 // A letter key that types no Latin letter (the Russian layout gives Ф on the A key) counts as
 // the Latin letter of its physical key, as the PC keyboard's key numbers do in every layout.
-// Ctrl+C and Ctrl+V (also Ctrl+Insert and Shift+Insert) are vk::Copy and vk::Paste.
 int editKeyOf(const QKeyEvent* event);
 
 // Shift, Control, Alt and the other keys that only change what other keys type: no key of the

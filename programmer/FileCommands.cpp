@@ -95,10 +95,6 @@ bool writeDocument(TForm1& window, const QString& path, FileFormat format) {
     }
     // A ZEB-64 image once written for the 24C64 stays one.
     if (document->chip) window.imageChip = document->chip;
-    window.imageFileKind.reset();
-    if (document->chip)
-        window.imageFileKind =
-            ImageFileKind{window.selectedType(), *document->chip, document->bytes.size()};
     return true;
 }
 
@@ -170,10 +166,8 @@ bool TForm1::openFileAtStart(const QString& path) {
 }
 
 bool TForm1::openChosenFile(const QString& path, FileFormat format) {
-    imageCutAt_ = 0;
     const bool opened = format == FileFormat::RawImage ? openRawImage(path) : openDataFile(path);
     if (!opened) return false;
-    if (format != FileFormat::RawImage) imageFileKind.reset();
     DataModified = false;
     // Made absolute as text: QFileInfo would pass the name through UTF-8 and lose its bytes.
     CurrentFileName = QDir::cleanPath(
@@ -182,11 +176,8 @@ bool TForm1::openChosenFile(const QString& path, FileFormat format) {
     HasFileName = true;
     setCaptionFileName(CurrentFileName);
     history_->restart();
-    const std::size_t cutAt = imageCutAt_;
     showStatus([&](int languageFlag) {
-        const QString name = QFileInfo(CurrentFileName).fileName();
-        return cutAt > 0 ? statusText::openedLonger(languageFlag, name, cutAt)
-                         : statusText::opened(languageFlag, name);
+        return statusText::opened(languageFlag, QFileInfo(CurrentFileName).fileName());
     });
     return true;
 }
@@ -203,8 +194,11 @@ bool TForm1::openRawImage(const QString& path) {
         showNotice(fileNotice(FileMessage::CannotOpen));
         return false;
     }
-    // A file longer than the chip is read as far as the chip goes; the status bar says the
-    // rest was ignored. A ZEB-64 image says by its size which of its two chips it is.
+    if (file.longer) {
+        showNotice(fileNotice(FileMessage::ImageTooLarge, std::to_string(largest)));
+        return false;
+    }
+    // A ZEB-64 image says by its size which of its two chips it is.
     const std::optional<ChipKind> chip = rawImageChipOfSize(type, file.bytes.size());
     if (!chip) {
         showNotice(fileNotice(FileMessage::WrongLength));
@@ -220,11 +214,6 @@ bool TForm1::openRawImage(const QString& path) {
     model_ = decoded;
     imageChip = chip;
     dataOrigin = DataOrigin::Image;
-    const qint64 fileSize = QFileInfo(path).size();
-    imageFileKind = ImageFileKind{type, *chip,
-                                  file.longer && fileSize > 0 ? static_cast<std::size_t>(fileSize)
-                                                              : file.bytes.size()};
-    if (file.longer) imageCutAt_ = largest;
     // A TD8 image is always the DS1996 form.
     ds1995Form = false;
     showPage(pageOfSelectedType());
@@ -259,32 +248,11 @@ bool TForm1::openDataFile(const QString& path) {
     return true;
 }
 
-bool TForm1::confirmImageKind() {
-    if (CurrentFileFormat != FileFormat::RawImage || !imageFileKind) return true;
-    const ControllerType type = selectedType();
-    if (!isValidType(type)) return true; // Save refuses it and says why
-    const ChipKind chip = rawImageChipToSave(type, model_, imageChip);
-    const auto image = saveImage(type, chip, model_);
-    if (!image) return true;
-    const ImageFileKind saved{type, chip, image->size()};
-    if (!asksBeforeSave(*imageFileKind, saved)) return true;
-    const Notice question = otherImageKindQuestion(*imageFileKind, saved, LanguageFlag);
-    QStringList choices;
-    for (const char* text : otherImageKindChoices(LanguageFlag))
-        choices << QString::fromUtf8(text);
-    const int answer = prompts_.choose(QString::fromStdString(question.caption(language())),
-                                       QString::fromStdString(question.text(language())),
-                                       promptIcon(question.icon()), choices);
-    if (answer == static_cast<int>(OtherImageKindAnswer::SaveAs)) ASaveAsExecute();
-    return answer == static_cast<int>(OtherImageKindAnswer::Overwrite);
-}
-
 void TForm1::ASaveExecute() {
     if (!HasFileName) {
         ASaveAsExecute();
         return;
     }
-    if (!confirmImageKind()) return;
     if (!writeDocument(*this, CurrentFileName, CurrentFileFormat)) return;
     DataModified = false;
     history_->saved();

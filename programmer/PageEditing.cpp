@@ -11,11 +11,8 @@
 #include "WindowMessages.h"
 #include "editing/EditKeys.h"
 
-#include <QClipboard>
 #include <QFocusEvent>
-#include <QGuiApplication>
 #include <QStackedWidget>
-#include <QTimer>
 #include <QToolButton>
 
 #include <algorithm>
@@ -56,11 +53,6 @@ QString qtext(const std::string& text) {
     return QString::fromStdString(text);
 }
 
-// The reader buttons when a key was typed before either was down.
-const QColor kAttentionColour(0xff, 0xe0, 0x82);
-const QColor kAttentionFrame(0xe6, 0x51, 0x00);
-constexpr int kAttentionMs = 1500;
-
 } // namespace
 
 PageEditing::PageEditing(TForm1& form) : form_(form), entry_(form.model(), *this) {
@@ -74,7 +66,10 @@ PageEditing::PageEditing(TForm1& form) : form_(form), entry_(form.model(), *this
         // Only the placement and Delete change the master key; the field takes no typing.
         edit->setReadOnly(true);
         edit->setKeyHandler([this, edit](QKeyEvent* event, bool release) {
-            return !release && masterKeyFieldKey(edit, editKeyOf(event));
+            if (release || !masterKeyFieldKey(form_.model(), editKeyOf(event))) return false;
+            edit->setText(qtext(formatKeyText(form_.model().masterKey)));
+            form_.markModified();
+            return true;
         });
         edit->installEventFilter(this);
         masterKeyFieldOf_.insert(edit, field.control);
@@ -85,31 +80,6 @@ PageEditing::PageEditing(TForm1& form) : form_(form), entry_(form.model(), *this
 
 PageEditing::~PageEditing() {
     form_.link().SetKeyHandler({});
-}
-
-bool PageEditing::masterKeyFieldKey(QLineEdit* edit, int key) {
-    switch (keyRole(key)) {
-    case KeyRole::Copy:
-        copyText(edit->text().toStdString());
-        return true;
-    case KeyRole::Paste: {
-        const std::string text = pastedText();
-        const std::optional<std::uint32_t> value = pastedKey(text);
-        if (!value)
-            refused(EntryRefusal::PasteNotKey, text);
-        else if (!readerChosen())
-            refused(EntryRefusal::ReaderNotChosen, {});
-        else
-            PlaceKey(typedKeyBytes(*value));
-        return true;
-    }
-    default:
-        break;
-    }
-    if (!okran::masterKeyFieldKey(form_.model(), key)) return false;
-    edit->setText(qtext(formatKeyText(form_.model().masterKey)));
-    form_.markModified();
-    return true;
 }
 
 void PageEditing::bindTable(KeyTable table, StringGrid* grid) {
@@ -284,50 +254,8 @@ bool PageEditing::readerChosen() const {
     return form_.ToolButton5->isChecked() || form_.ToolButton6->isChecked();
 }
 
-void PageEditing::refused(EntryRefusal why, const std::string& pasted) {
-    Notice notice;
-    switch (why) {
-    case EntryRefusal::ReaderNotChosen:
-        notice = windowNotice(WindowMessage::ReaderNotChosen);
-        flashReaderButtons();
-        break;
-    case EntryRefusal::PasteNotKey:
-        notice = windowNotice(WindowMessage::PasteNotKey, quotedPaste(pasted));
-        break;
-    case EntryRefusal::PasteNotCode:
-        notice = windowNotice(WindowMessage::PasteNotCode, quotedPaste(pasted));
-        break;
-    case EntryRefusal::PasteNoCell:
-        notice = windowNotice(WindowMessage::PasteNoCell);
-        break;
-    }
-    form_.showStatus(
-        [&](int languageFlag) { return qtext(notice.text(static_cast<Language>(languageFlag))); });
-}
-
-// The buttons' "attention" property is what the style sheet draws; it goes after a moment, and
-// a button pressed meanwhile shows its own state at once.
-void PageEditing::flashReaderButtons() {
-    for (QToolButton* button : {form_.ToolButton5, form_.ToolButton6}) {
-        button->setProperty("attention", true);
-        button->setStyleSheet(QStringLiteral("QToolButton { background: %1; border: 2px solid %2; "
-                                             "border-radius: 3px; }")
-                                  .arg(kAttentionColour.name(), kAttentionFrame.name()));
-    }
-    QTimer::singleShot(kAttentionMs, this, [this] {
-        for (QToolButton* button : {form_.ToolButton5, form_.ToolButton6}) {
-            button->setProperty("attention", false);
-            button->setStyleSheet({});
-        }
-    });
-}
-
-void PageEditing::copyText(const std::string& text) {
-    QGuiApplication::clipboard()->setText(qtext(text));
-}
-
-std::string PageEditing::pastedText() {
-    return QGuiApplication::clipboard()->text().toStdString();
+void PageEditing::showReaderMessage() {
+    form_.showNotice(windowNotice(WindowMessage::KeyTypeNotSelected));
 }
 
 void PageEditing::placeKey(const std::array<std::uint8_t, 3>& received) {

@@ -12,8 +12,6 @@
 #include <QHash>
 #include <QObject>
 
-class QLineEdit;
-
 #include <array>
 #include <cstdint>
 #include <map>
@@ -56,10 +54,6 @@ private:
     StringGrid* grid(KeyTable table) const;
     // Marks the table or master-key field that receives the next key.
     void showReceiver();
-    // A key or paste in a master-key field: Delete, Ctrl+C, Ctrl+V. True when it was one.
-    bool masterKeyFieldKey(QLineEdit* edit, int key);
-    // The two reader buttons drawn in the attention colour for a moment.
-    void flashReaderButtons();
 
     // TableEntryHost
     CellPos currentCell(KeyTable table) const override;
@@ -71,9 +65,7 @@ private:
     void markModified() override;
     void giveSignal(PlacementSignal signal) override;
     bool readerChosen() const override;
-    void refused(EntryRefusal why, const std::string& pasted) override;
-    void copyText(const std::string& text) override;
-    std::string pastedText() override;
+    void showReaderMessage() override;
     void placeKey(const std::array<std::uint8_t, 3>& received) override;
     void showModel() override;
 

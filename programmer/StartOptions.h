@@ -18,7 +18,7 @@ namespace okran {
 
 struct StartOptions {
     LinkTiming timing;
-    std::optional<ImageFolder> imageFolder; // none: workingFolder()
+    ImageFolder imageFolder; // empty: the current folder
     // Where the chips' previous contents are kept before a write; nullopt: the user's data
     // folder, shared with okran (defaultBackupFolder()).
     std::optional<std::filesystem::path> backupFolder;

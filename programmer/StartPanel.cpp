@@ -68,7 +68,6 @@ StartPanel::StartPanel(TForm1& form, RecentFiles& recentFiles)
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setFocusPolicy(Qt::NoFocus); // Tab goes to its entries
     auto* entries = new QWidget;
     recentList_ = new QVBoxLayout(entries);
     recentList_->setContentsMargins(0, 0, 0, 0);

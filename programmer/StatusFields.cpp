@@ -60,18 +60,6 @@ QString written(int languageFlag, bool verified, const QString& backupFile) {
     return qtext(statusWords::written(languageFlag, verified, backupFile.toStdString()));
 }
 
-QString reading(int languageFlag) {
-    return qtext(statusWords::reading(languageFlag));
-}
-
-QString writing(int languageFlag) {
-    return qtext(statusWords::writing(languageFlag));
-}
-
-QString copying(int languageFlag) {
-    return qtext(statusWords::copying(languageFlag));
-}
-
 QString writeFailed(int languageFlag) {
     return qtext(statusWords::writeFailed(languageFlag));
 }
@@ -94,10 +82,6 @@ QString opened(int languageFlag, const QString& fileName) {
 
 QString newData(int languageFlag, const QString& typeName) {
     return qtext(statusWords::newData(languageFlag, typeName.toStdString()));
-}
-
-QString openedLonger(int languageFlag, const QString& fileName, std::size_t chipBytes) {
-    return qtext(statusWords::openedLonger(languageFlag, fileName.toStdString(), chipBytes));
 }
 
 } // namespace statusText

@@ -21,7 +21,7 @@ struct StatusFacts {
     std::optional<ChipKind> chip; // of an image (a chip read, a raw image, a backup)
     std::optional<int> keys;      // nullopt while no page shows
     std::optional<int> codes;     // nullopt also on a page without individual codes
-    QString fileName;             // the file's name without its folder; empty for none
+    QString fileName; // the file's name without its folder; empty for none
 };
 
 class StatusFields {
@@ -38,9 +38,6 @@ public:
 
 // The messages of the last event, in the language of `languageFlag` (0 Russian, 1 English).
 namespace statusText {
-QString reading(int languageFlag);
-QString writing(int languageFlag);
-QString copying(int languageFlag);
 QString read(int languageFlag, ChipKind chip, std::size_t bytes, int keys);
 QString readFailed(int languageFlag);
 QString written(int languageFlag, bool verified, const QString& backupFile);
@@ -50,7 +47,6 @@ QString copyFailed(int languageFlag);
 QString saved(int languageFlag, const QString& fileName);
 QString opened(int languageFlag, const QString& fileName);
 QString newData(int languageFlag, const QString& typeName);
-QString openedLonger(int languageFlag, const QString& fileName, std::size_t chipBytes);
 } // namespace statusText
 
 } // namespace okran

@@ -9,7 +9,6 @@
 #include "DataFile.h"
 #include "FileIo.h"
 #include "Interruption.h"
-#include "UnsavedWork.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -28,6 +27,13 @@ namespace okran {
 namespace {
 
 namespace fs = std::filesystem;
+
+// The user's data folder's own folder of the window, where its unsaved data go first.
+std::optional<fs::path> unsavedDataFolder() {
+    const auto data = userDataFolder();
+    if (!data) return std::nullopt;
+    return *data / "okran_kx21";
+}
 
 // When that cannot be made or written: a fresh folder only the user can enter, under $TMPDIR
 // (when it is absolute) or /tmp.
@@ -88,7 +94,7 @@ QString TForm1::keepUnsavedModel() {
     clearInterrupt();
     fs::path kept;
     // The temporary folder is made only when it is needed.
-    for (const auto folderOf : {unsavedWorkFolder, privateTemporaryFolder}) {
+    for (const auto folderOf : {unsavedDataFolder, privateTemporaryFolder}) {
         const std::optional<fs::path> folder = folderOf();
         if (!folder) continue;
         const fs::path path = *folder / name;

@@ -5,7 +5,6 @@
 #include "EditHistory.h"
 #include "FieldEditing.h"
 #include "FindBar.h"
-#include "LostKeyDialog.h"
 #include "IniSettings.h"
 #include "LanguagePictures.h"
 #include "LinkMessages.h"
@@ -31,7 +30,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
-#include <QShortcut>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QTimer>
@@ -120,8 +118,7 @@ TForm1::TForm1(Prompts& prompts, const DiscoveryResult& discovery, StartOptions 
     transferUi_ = std::make_unique<WindowTransferUi>(*this);
     link_ = std::make_unique<AdapterLink>(*transferUi_, options_.timing);
     link_->SetEventPump([this] { transferUi_->pump(*link_); });
-    chips_ = std::make_unique<ChipTransfers>(
-        *link_, *transferUi_, options_.imageFolder ? *options_.imageFolder : workingFolder());
+    chips_ = std::make_unique<ChipTransfers>(*link_, *transferUi_, options_.imageFolder);
 
     buildMenus();
     buildToolBar();
@@ -131,11 +128,7 @@ TForm1::TForm1(Prompts& prompts, const DiscoveryResult& discovery, StartOptions 
     FindBar1 = new FindBar(*this);
     StartPanel1 = new StartPanel(*this, *recentFiles_);
     history_ = new EditHistory(*this);
-    LostKeys1 = new LostKeyDialog(*this);
     new MenuShortcuts(*this);
-    // The language list comes last in the Tab chain: from the type list Tab goes to the page
-    // (or the start panel).
-    QWidget::setTabOrder(previousInFocusChain(), ComboBox1);
     // While the find bar is open, a key presented on the reader is looked for, not placed.
     link_->SetKeyHandler([this](const KeyPacket& packet) {
         if (!FindBar1 || !FindBar1->takePresentedKey(packet.bytes))
@@ -302,15 +295,6 @@ void TForm1::buildToolBar() {
     bindToAction(ToolButton10, AClose);
     ToolButton5->setCheckable(true);
     ToolButton6->setCheckable(true);
-    // Typing a key needs a reader kind: its buttons have keys of their own, which the status
-    // bar names when a key is typed before either is down. Window shortcuts, not the buttons'
-    // own: a button's caption sets its shortcut to its Alt letter.
-    for (const auto& [button, key] :
-         {std::pair{ToolButton5, Qt::Key_F2}, std::pair{ToolButton6, Qt::Key_F3}}) {
-        auto* shortcut = new QShortcut(QKeySequence(key), this);
-        connect(shortcut, &QShortcut::activated, button, &QToolButton::click);
-        button->setProperty("keyText", QKeySequence(key).toString(QKeySequence::NativeText));
-    }
     connect(ToolButton5, &QToolButton::clicked, this, &TForm1::ToolButton5Click);
     connect(ToolButton6, &QToolButton::clicked, this, &TForm1::ToolButton6Click);
     ToolButton8->setMenu(MCfg);
@@ -324,11 +308,6 @@ void TForm1::buildToolBar() {
           static_cast<QWidget*>(ToolButton6), ToolButton7, static_cast<QWidget*>(ToolButton8),
           ToolButton9, static_cast<QWidget*>(ToolButton10)})
         ToolBar1->addWidget(control);
-    // The tool buttons repeat menu items or have keys of their own: Tab goes from the type list
-    // straight to the page.
-    for (QToolButton* button : {ToolButton1, ToolButton2, ToolButton3, ToolButton5, ToolButton6,
-                                ToolButton8, ToolButton10})
-        button->setFocusPolicy(Qt::NoFocus);
 
     CBox2 = new QComboBox;
     CBox2->setObjectName(QStringLiteral("CBox2"));
@@ -342,7 +321,6 @@ void TForm1::buildToolBar() {
     Edit1->setReadOnly(true);
     Edit1->setFrame(false);
     Edit1->setFixedSize(1, 38);
-    Edit1->setFocusPolicy(Qt::NoFocus);
 
     Label30 = new QLabel;
     Label30->setObjectName(QStringLiteral("Label30"));

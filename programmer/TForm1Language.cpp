@@ -1,7 +1,6 @@
 // The language list, the sound switch and the about box of the main window.
 #include "AboutBox.h"
 #include "FindBar.h"
-#include "LostKeyDialog.h"
 #include "IniSettings.h"
 #include "LanguagePictures.h"
 #include "QtTexts.h"
@@ -29,7 +28,6 @@ void TForm1::ApplyLanguage() {
     showDocumentTitle(); // the file shown and its modified mark stay; the caption follows
     recentFiles_->setLanguage(LanguageFlag);
     FindBar1->setLanguage(LanguageFlag);
-    if (LostKeys1) LostKeys1->setLanguage(LanguageFlag);
     Image1->setPixmap(languagePicture(LanguageFlag));
     // The page's captions, headers and hints in the new language; the model is only read.
     refreshActivePage();

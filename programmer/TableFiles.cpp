@@ -88,7 +88,7 @@ void TForm1::ImportCsvClick() {
     if (merged.rows == 0 && replaced.rows == 0 && merged.refusedCount > 0) {
         showNotice(windowNotice(WindowMessage::CsvNothingImported,
                                 std::to_string(merged.refusedCount),
-                                nothingImportedText(merged, LanguageFlag)));
+                                refusedLinesText(merged, LanguageFlag)));
         return;
     }
 

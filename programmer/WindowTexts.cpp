@@ -39,9 +39,7 @@ void setHint(QObject* control, const QString& hint) {
         action->setToolTip(hint);
         action->setStatusTip(hint);
     } else if (auto* widget = qobject_cast<QWidget*>(control)) {
-        // A control with a key of its own names it, as the menus do.
-        const QString key = widget->property("keyText").toString();
-        widget->setToolTip(key.isEmpty() ? hint : QStringLiteral("%1 (%2)").arg(hint, key));
+        widget->setToolTip(hint);
         widget->setStatusTip(hint);
     }
 }

@@ -2,42 +2,16 @@
 
 #include "TForm1.h"
 
-#include "Interruption.h"
-
 #include <QCoreApplication>
 #include <QProgressBar>
 #include <QThread>
 #include <QTimer>
 #include <QToolButton>
 
-#include <cstdio>
-
 namespace okran {
 
 void WindowTransferUi::show(const Notice& notice) {
     form_.showNotice(notice);
-}
-
-bool WindowTransferUi::showFailure(const ChipFailure& failure) {
-    const Language language = form_.language();
-    if (interruptRequested()) {
-        // The window quits without a box: the report goes where the unsaved data are named.
-        std::string text = failureText(failure, language);
-        if (failure.report.restorable())
-            text += "\n" + restoreCommandLine(failure.report, language);
-        std::fprintf(stderr, "okran_kx21: %s\n", text.c_str());
-        return false;
-    }
-    const Notice notice = failureNotice(failure);
-    if (!failure.report.restorable()) {
-        form_.showNotice(notice);
-        return false;
-    }
-    const QStringList buttons{QString::fromStdString(restoreButtonText(language)),
-                              QStringLiteral("OK")};
-    return form_.prompts().choose(QString::fromStdString(notice.caption(language)),
-                                  QString::fromStdString(notice.text(language)),
-                                  Prompts::Icon::Error, buttons) == 0;
 }
 
 bool WindowTransferUi::askOkCancel(const Notice& question) {

@@ -19,9 +19,6 @@ public:
     // TransferUi
     void showMessage(const Notice& notice) override { show(notice); }
     bool askOkCancel(const Notice& question) override;
-    // One box: the messages, what the chip holds and the backup, with "Restore backup to the
-    // chip" beside OK when the backup can go back. After a stop signal, standard error.
-    bool showFailure(const ChipFailure& failure) override;
     void progressStart(int maximum) override;
     void progressAdvance(int count) override;
     void progressHide() override;

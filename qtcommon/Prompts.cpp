@@ -157,24 +157,6 @@ Prompts::FileChoice DialogPrompts::openFile(const FileDialog& dialog) {
     return choice;
 }
 
-QStringList DialogPrompts::openFiles(const FileDialog& dialog) {
-    if (interruptRequested()) return {};
-    QString filter = dialog.selectedFilter;
-    const QStringList paths = QFileDialog::getOpenFileNames(
-        parent_, dialog.caption, dialog.folder, dialog.filters.join(QStringLiteral(";;")), &filter,
-        dialogOptions());
-    if (interruptRequested()) return {};
-    return paths;
-}
-
-QString DialogPrompts::chooseFolder(const FileDialog& dialog) {
-    if (interruptRequested()) return {};
-    const QString folder = QFileDialog::getExistingDirectory(
-        parent_, dialog.caption, dialog.folder, dialogOptions() | QFileDialog::ShowDirsOnly);
-    if (interruptRequested()) return {};
-    return folder;
-}
-
 Prompts::FileChoice DialogPrompts::saveFile(const FileDialog& dialog) {
     QFileDialog box(parent_, dialog.caption, dialog.folder);
     box.setAcceptMode(QFileDialog::AcceptSave);

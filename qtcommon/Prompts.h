@@ -50,17 +50,6 @@ public:
                        const QStringList& choices) = 0;
     virtual FileChoice openFile(const FileDialog& dialog) = 0;
     virtual FileChoice saveFile(const FileDialog& dialog) = 0;
-    // Several files chosen in one open dialog; empty when the user cancelled.
-    virtual QStringList openFiles(const FileDialog& dialog) {
-        const FileChoice choice = openFile(dialog);
-        return choice.cancelled() ? QStringList() : QStringList{choice.path};
-    }
-    // A folder chosen in a dialog; empty when the user cancelled. Prompts that show no window
-    // choose none.
-    virtual QString chooseFolder(const FileDialog& dialog) {
-        Q_UNUSED(dialog);
-        return {};
-    }
     // The print preview of `document` (PrintedText.h), titled `caption`, from which the user
     // prints it or saves it as PDF; returns when the preview is closed. Prompts that show no
     // window show none.
@@ -93,8 +82,6 @@ public:
                const QStringList& choices) override;
     FileChoice openFile(const FileDialog& dialog) override;
     FileChoice saveFile(const FileDialog& dialog) override;
-    QStringList openFiles(const FileDialog& dialog) override;
-    QString chooseFolder(const FileDialog& dialog) override;
     void previewPrint(const QString& caption, const QTextDocument& document) override;
 
 private:

@@ -36,7 +36,7 @@ in_root bash /tmp/check-okran-web.sh /usr/bin/okran
 in_root sh -c 'mkdir -p /tmp/no-tty && QT_QPA_PLATFORM=offscreen OKRAN_KX21_PROMPTS=stderr \
     OKRAN_KX21_TTY_DIR=/tmp/no-tty okran_kx21; echo "okran_kx21 without an adapter: exit $?"'
 in_root sh -c 'QT_QPA_PLATFORM=offscreen timeout 3 okran_combine; echo "okran_combine: exit $? (124: still up)"'
-in_root ls /usr/share/applications/ /usr/share/man/man1/okran.1.gz /usr/share/okran/okran_kx21.html
+in_root ls /usr/share/applications/ /usr/share/man/man1/okran.1.gz
 in_root env DEBIAN_FRONTEND=noninteractive apt-get remove -y -q okran
 if in_root sh -c 'command -v okran || ls /usr/share/applications/ru.okran.* /usr/share/okran 2>/dev/null'; then
     echo "left behind after removal" >&2

@@ -28,10 +28,7 @@ packages=(
 # those stages, so a system that cannot install them still builds and tests everything else.
 # Each is PACKAGE:COMMAND: the command on the PATH is enough (a Node.js from another source
 # brings its own npm, and conflicts with Debian's).
-# okran.exe: the mingw-w64 cross-compiler, wine to test it (.ci/run skips the stage without
-# wine) and zip for its package.
-optional=(emscripten:emcc nodejs:node npm:npm chromium:chromium
-    g++-mingw-w64-x86-64-posix:x86_64-w64-mingw32-g++-posix wine:wine wine64:wine64 zip:zip)
+optional=(emscripten:emcc nodejs:node npm:npm chromium:chromium)
 
 missing_from() {
     for p in "$@"; do

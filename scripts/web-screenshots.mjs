@@ -1,6 +1,6 @@
 // Opens the built web page in headless Chromium at 1366x768 (the laptop most installers carry)
 // and saves a PNG of every controller type's page (a new controller's) in each language, as scripts/screenshots.sh
-// does for the windows, the next visit's question about unsaved work in each language, and README's picture of the page (web-readme.png, for docs/okran_web.png):
+// does for the windows, and README's picture of the page (web-readme.png, for docs/okran_web.png):
 //   node scripts/web-screenshots.mjs [OUT_DIR]     (default build-wasm/web-screenshots)
 // Needs the native build (okran web serves the page) and the WebAssembly build, with web/tests'
 // npm packages installed (./test.sh does both); OKRAN_NATIVE_BUILD_DIR and OKRAN_WEB_SITE as for
@@ -34,9 +34,6 @@ for (const old of readdirSync(out)) if (old.endsWith('.png')) rmSync(path.join(o
 const settle = (page) =>
   page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
 
-// The type list's first entry (TA6_TB6_OKRAN-TC6).
-const types0 = (page) => page.$eval('#CBox2', (list) => list.options[0].value);
-
 // A file name's part for a type's list text: "LOR 30_31_32" -> "lor-30-31-32".
 const slug = (text) => text.toLowerCase().replace(/[^a-z0-9]+/g, '-').replace(/^-|-$/g, '');
 
@@ -66,71 +63,6 @@ try {
     await page.close();
   }
 
-  // The widest tables (ZEB-64, ZEB-52R) at the widths and zoom the layout is made for:
-  // 1366x768 at 100 % and 150 % (911x512 CSS pixels), 900 px, and 880 px where the tables go
-  // below the options; then the start panel.
-  const layouts = [
-    { name: '1366x768', width: 1366, height: 768, scale: 1 },
-    { name: '1366x768-zoom150', width: 911, height: 512, scale: 1.5 },
-    { name: '900x600', width: 900, height: 600, scale: 1 },
-    { name: '880x600', width: 880, height: 600, scale: 1 },
-  ];
-  {
-    // The page's own Save As box, not the system's picker, for its picture.
-    const page = await harness.openPage(browser,
-      harness.pageUrl(site.url, { query: { offline: '0', pickers: '0' } }));
-    await page.select('#ComboBox1', '1');
-    await page.setViewport({ width: 1366, height: 768 });
-    const start = path.join(out, 'web-start-panel.png');
-    await page.screenshot({ path: start });
-    console.log(start);
-    for (const type of ['ZEB-64', 'ZEB-52R']) {
-      await page.select('#CBox2', type);
-      await page.click('#ToolButton1');
-      for (const layout of layouts) {
-        await page.setViewport({ width: layout.width, height: layout.height, deviceScaleFactor: layout.scale });
-        await settle(page);
-        const file = path.join(out, `web-layout-${slug(type)}-${layout.name}.png`);
-        await page.screenshot({ path: file });
-        console.log(file);
-      }
-      await page.setViewport({ width: 1366, height: 768, deviceScaleFactor: 1 });
-    }
-    await menu(page, 'N3');
-    await page.waitForSelector('#SaveAsBox[open]');
-    const saveAs = path.join(out, 'web-save-as.png');
-    await page.screenshot({ path: saveAs });
-    console.log(saveAs);
-    await page.close();
-  }
-
-  // The next visit's question about the unsaved work a tab closed with a change: in English,
-  // kept for later, then in Russian, deleted (so no later page asks it).
-  const url = harness.pageUrl(site.url, { query: { offline: '0' } });
-  let visit = await harness.openPage(browser, url);
-  await visit.waitForFunction(() => document.body.dataset.unsavedOffered === '1');
-  await visit.select('#ComboBox1', '1');
-  await visit.select('#CBox2', await types0(visit));
-  await visit.click('#ToolButton1');
-  await visit.click('[data-name="SGrid1"] td[data-row="4"][data-col="1"]');
-  await visit.keyboard.type('1234');
-  await visit.waitForFunction(() => window.okranApp.session.modified());
-  await visit.evaluate(() => window.okranUnsaved.flush());
-  await visit.close();
-  for (const [language, answer] of [['en', 'Choice2'], ['ru', 'Choice1']]) {
-    visit = await harness.openPage(browser, url);
-    await visit.waitForSelector('#MessageBox[open]');
-    await settle(visit);
-    const file = path.join(out, `web-recover-${language}.png`);
-    await visit.screenshot({ path: file });
-    console.log(file);
-    await visit.click(`#Message${answer}`);
-    await visit.waitForFunction(() => document.body.dataset.unsavedOffered === '1');
-    await visit.select('#ComboBox1', '0');
-    for (const problem of visit.problems) console.error(`recover ${language}: ${problem}`);
-    await visit.close();
-  }
-
   // README's picture: a TA6_TB6_OKRAN-TC6 chip with a few keys and codes, as ./run.sh makes its
   // sample, read in English from kx21-emu over its WebSocket.
   const model = path.join(folder, 'sample.okr');
@@ -154,20 +86,6 @@ try {
   const file = path.join(out, 'web-readme.png');
   await page.screenshot({ path: file });
   console.log(file);
-  // A write of that chip whose echo goes wrong at block 80: the failure's box in each language.
-  for (const language of kLanguages) {
-    await page.select('#ComboBox1', language.value);
-    await emulator.fault('echo 80 1');
-    await menu(page, 'N24c163');
-    await page.waitForSelector('#MessageBox[open]', { timeout: 30000 });
-    await settle(page);
-    const box = path.join(out, `web-write-failed-${language.name}.png`);
-    await page.screenshot({ path: box });
-    console.log(box);
-    const done = await page.evaluate(() => window.okranChip.finished);
-    await page.click('#MessageChoice1');
-    await page.waitForFunction((n) => window.okranChip.finished > n, { timeout: 30000 }, done);
-  }
   await page.close();
 } finally {
   for (const end of ends.reverse()) await end().catch(() => {});

@@ -28,9 +28,6 @@ constexpr int LetterZ = 'Z';
 constexpr int Numpad0 = 96;
 constexpr int Numpad9 = 105;
 constexpr int Other = 0xFF; // any key without a number of its own here
-// Commands with no key number of their own on the PC keyboard, whatever the layout.
-constexpr int Copy = 0x100;  // Ctrl+C
-constexpr int Paste = 0x101; // Ctrl+V
 
 constexpr bool isDecimal(int key) {
     return (key >= Digit0 && key <= Digit9) || (key >= Numpad0 && key <= Numpad9);

@@ -10,9 +10,9 @@ namespace okran {
 namespace {
 
 enum class ReaderCheck {
-    KeyCells,       // every key that changes data in a key cell
-    KeyCellsTyping, // the same, but deletion keys pass
-    WholeTable,     // every key that changes data anywhere in the table
+    KeyCells,       // every key in a key cell
+    KeyCellsTyping, // key cells, but navigation and deletion keys pass
+    WholeTable,     // every key anywhere in the table
 };
 
 enum class FollowUp {
@@ -27,27 +27,43 @@ struct TableRules {
     ReaderCheck check;
     bool modifiedBeforeCheck; // the data count as modified even when the check refuses
     bool backDeletes;         // Backspace deletes a key like Delete
+    bool sideArrows;          // Left and Right are navigation keys
     FollowUp followUp;
 };
 
 const TableRules kRules[] = {
-    {KeyTable::SGrid1, ReaderCheck::KeyCells, true, false, FollowUp::None},
-    {KeyTable::SGrid6, ReaderCheck::KeyCells, true, false, FollowUp::ShowModel},
-    {KeyTable::StringGrid2, ReaderCheck::KeyCells, true, false, FollowUp::ShowModel},
-    {KeyTable::SGrid4, ReaderCheck::KeyCellsTyping, false, true, FollowUp::ShowModel},
-    {KeyTable::SGrid9, ReaderCheck::KeyCellsTyping, false, true, FollowUp::ShowModelThenScan},
-    {KeyTable::SGrid2, ReaderCheck::WholeTable, false, false, FollowUp::None},
-    {KeyTable::SGrid11, ReaderCheck::WholeTable, false, false, FollowUp::None},
-    {KeyTable::SGrid5, ReaderCheck::WholeTable, false, false, FollowUp::ShowModel},
-    {KeyTable::SGrid3, ReaderCheck::WholeTable, false, false, FollowUp::RewriteExtraColumn},
-    {KeyTable::SGrid12, ReaderCheck::WholeTable, false, false, FollowUp::RewriteExtraColumn},
-    {KeyTable::SGrid10, ReaderCheck::WholeTable, false, false, FollowUp::RewriteExtraColumn},
+    {KeyTable::SGrid1, ReaderCheck::KeyCells, true, false, true, FollowUp::None},
+    {KeyTable::SGrid6, ReaderCheck::KeyCells, true, false, true, FollowUp::ShowModel},
+    {KeyTable::StringGrid2, ReaderCheck::KeyCells, true, false, true, FollowUp::ShowModel},
+    {KeyTable::SGrid4, ReaderCheck::KeyCellsTyping, false, true, true, FollowUp::ShowModel},
+    {KeyTable::SGrid9, ReaderCheck::KeyCellsTyping, false, true, true, FollowUp::ShowModelThenScan},
+    {KeyTable::SGrid2, ReaderCheck::WholeTable, false, false, true, FollowUp::None},
+    {KeyTable::SGrid11, ReaderCheck::WholeTable, false, false, true, FollowUp::None},
+    {KeyTable::SGrid5, ReaderCheck::WholeTable, false, false, true, FollowUp::ShowModel},
+    {KeyTable::SGrid3, ReaderCheck::WholeTable, false, false, false, FollowUp::RewriteExtraColumn},
+    {KeyTable::SGrid12, ReaderCheck::WholeTable, false, false, false, FollowUp::RewriteExtraColumn},
+    {KeyTable::SGrid10, ReaderCheck::WholeTable, false, false, false, FollowUp::RewriteExtraColumn},
 };
 
 const TableRules* rulesOf(KeyTable table) {
     for (const TableRules& rules : kRules)
         if (rules.table == table) return &rules;
     return nullptr;
+}
+
+bool isNavigation(const TableRules& rules, int key) {
+    switch (key) {
+    case vk::Up:
+    case vk::Down:
+    case vk::Home:
+    case vk::End:
+        return true;
+    case vk::Left:
+    case vk::Right:
+        return rules.sideArrows;
+    default:
+        return false;
+    }
 }
 
 bool isDeletion(const TableRules& rules, int key) {
@@ -61,7 +77,7 @@ bool readerCheckApplies(const TableRules& rules, bool keyCell, int key) {
     case ReaderCheck::KeyCells:
         return keyCell;
     case ReaderCheck::KeyCellsTyping:
-        return keyCell && !isDeletion(rules, key);
+        return keyCell && !isNavigation(rules, key) && !isDeletion(rules, key);
     }
     return true;
 }
@@ -141,56 +157,20 @@ int TableEntry::keyEvent(KeyTable table, int key, KeyPhase phase) {
     if (phase == KeyPhase::Release) {
         if (pressed_.erase(pressedKey) == 0) return key;
     }
+
+    // The system keys of type 9 are filled only by placement: navigation moves, nothing types.
+    if (table == KeyTable::StringGrid1) {
+        const bool moves = key == vk::Up || key == vk::Down || key == vk::Home || key == vk::End;
+        return moves ? key : vk::None;
+    }
+    const TableRules* rules = rulesOf(table);
+    if (!rules) return key;
+
     phase_ = phase;
     const CellPos cell = host_.currentCell(table);
-    const KeyRole role = keyRole(key);
-
-    // Keys that change no data work alike in every table and cell, reader or none: moving and
-    // leaving end an unfinished entry as leaving its cell does.
-    switch (role) {
-    case KeyRole::Move:
-    case KeyRole::Leave:
-        if (phase == KeyPhase::Press) pressed_.insert(pressedKey);
-        abandonEntry(table);
-        return key;
-    case KeyRole::Abandon:
-        abandonEntry(table);
-        return vk::None;
-    case KeyRole::Copy:
-        if (phase == KeyPhase::Press) {
-            pressed_.insert(pressedKey);
-            host_.copyText(isCodeCell(table, cell) || isKeyCell(table, cell)
-                               ? storedText(table, cell)
-                               : host_.cellText(table, cell));
-        }
-        return vk::None;
-    case KeyRole::Paste:
-        if (phase == KeyPhase::Press) {
-            pressed_.insert(pressedKey);
-            paste(table, cell);
-        }
-        return vk::None;
-    default:
-        break;
-    }
-
-    // The system keys of type 9 are filled only by placement.
-    const TableRules* rules = rulesOf(table);
-    if (table == KeyTable::StringGrid1 || !rules) return vk::None;
-    if (role == KeyRole::Ignore) {
-        abandonEntry(table);
-        showStored(table, cell);
-        return vk::None;
-    }
-
-    // Return with nothing typed changes nothing, and needs no reader.
-    if (role == KeyRole::Commit && !entryActive(table)) {
-        showStored(table, cell);
-        return vk::None;
-    }
     if (rules->modifiedBeforeCheck) host_.markModified();
     if (readerCheckApplies(*rules, isKeyCell(table, cell), key) && !host_.readerChosen()) {
-        if (phase == KeyPhase::Press) host_.refused(EntryRefusal::ReaderNotChosen, {});
+        if (phase == KeyPhase::Press) host_.showReaderMessage();
         abandonEntry(table);
         showStored(table, cell);
         return vk::None;
@@ -204,40 +184,7 @@ int TableEntry::keyEvent(KeyTable table, int key, KeyPhase phase) {
 
     if (isCodeCell(table, cell)) return codeCellRules(table, cell, key);
     if (isKeyCell(table, cell)) return keyCellRules(table, cell, key);
-    return vk::None;
-}
-
-// Ctrl+V: a code into a code cell, a key into a key cell, each as if typed and committed.
-void TableEntry::paste(KeyTable table, CellPos cell) {
-    const std::string text = host_.pastedText();
-    const TableRules* rules = rulesOf(table);
-    const bool codeCell = isCodeCell(table, cell) && cell.row <= shapeOf(table).codeRows;
-    if (!rules || table == KeyTable::StringGrid1 || (!codeCell && !isKeyCell(table, cell))) {
-        host_.refused(EntryRefusal::PasteNoCell, text);
-        return;
-    }
-    abandonEntry(table);
-    if (codeCell) {
-        const std::optional<DigitWord> code = pastedCode(text);
-        if (!code) {
-            host_.refused(EntryRefusal::PasteNotCode, text);
-            return;
-        }
-        host_.markModified();
-        storeCode(table, cell, *code);
-        return;
-    }
-    const std::optional<std::uint32_t> key = pastedKey(text);
-    if (!key) {
-        host_.refused(EntryRefusal::PasteNotKey, text);
-        return;
-    }
-    if (!host_.readerChosen()) {
-        host_.refused(EntryRefusal::ReaderNotChosen, {});
-        return;
-    }
-    host_.markModified();
-    placeTypedKey(table, *key);
+    return isNavigation(*rules, key) ? key : vk::None;
 }
 
 int TableEntry::codeCellRules(KeyTable table, CellPos cell, int key) {
@@ -261,7 +208,8 @@ int TableEntry::codeCellRules(KeyTable table, CellPos cell, int key) {
         endEntry(table);
         return vk::None;
     }
-    // Anything else (Backspace): the code as stored.
+    // Anything else, arrows included: a code cell is left only by a commit, the mouse or the
+    // focus moving away.
     showStored(table, cell);
     endEntry(table);
     return vk::None;
@@ -274,19 +222,14 @@ int TableEntry::commitCode(KeyTable table, CellPos cell) {
         endEntry(table);
         return vk::None;
     }
-    storeCode(table, cell, *code);
-    endEntry(table);
-    return vk::None;
-}
-
-// A committed code is stored and the current cell moves down to the next code.
-void TableEntry::storeCode(KeyTable table, CellPos cell, DigitWord code) {
-    model_.individualCodes[cell.row - 1] = code;
+    model_.individualCodes[cell.row - 1] = *code;
     if (cell.row < shapeOf(table).codeRows)
         host_.setCurrentCell(table, {cell.column, cell.row + 1});
     else
         showStored(table, cell);
     ++model_.codeCount;
+    endEntry(table);
+    return vk::None;
 }
 
 int TableEntry::keyCellRules(KeyTable table, CellPos cell, int key) {
@@ -297,6 +240,10 @@ int TableEntry::keyCellRules(KeyTable table, CellPos cell, int key) {
         return key;
     }
     if (key == vk::Return && entryActive(table)) return commitKey(table, cell);
+    if (isNavigation(rules, key)) {
+        abandonEntry(table);
+        return key;
+    }
     if (isDeletion(rules, key)) return deleteKey(table, cell);
     showStored(table, cell);
     endEntry(table);
@@ -323,17 +270,14 @@ int TableEntry::commitKey(KeyTable table, CellPos cell) {
         endEntry(table);
         return vk::None;
     }
-    placeTypedKey(table, *value);
-    return vk::None;
-}
-
-void TableEntry::placeTypedKey(KeyTable table, std::uint32_t value) {
-    host_.placeKey(typedKeyBytes(value));
+    host_.placeKey({static_cast<std::uint8_t>(*value), static_cast<std::uint8_t>(*value >> 8),
+                    static_cast<std::uint8_t>(*value >> 16)});
     // The typed text never outlives the entry: a refused or displaced key leaves the cell
     // showing what its slot holds.
     abandonEntry(table);
     afterPlacement(table);
     endEntry(table);
+    return vk::None;
 }
 
 void TableEntry::afterPlacement(KeyTable table) {

@@ -1,10 +1,8 @@
 #pragma once
 // Typing into the key tables: four-digit individual codes and six-digit hexadecimal keys,
-// their deletion, copy and paste, the reader-kind check, and the revert of a cell that is left
-// unfinished. The table's cell text is the entry buffer. Every key event runs the rules twice,
-// on key press and on key release: the release is what sees a typed character in the cell.
-// What each key is for (editing/TableKeys.h) is the same in every table and cell: moving and
-// leaving always work, and only a key that would change data can be refused.
+// their deletion, the reader-kind check, and the revert of a cell that is left unfinished.
+// The table's cell text is the entry buffer. Every key event runs the rules twice, on key
+// press and on key release: the release is what sees a typed character in the cell.
 //
 // The window owns the tables; it reaches them through TableEntryHost, so the rules run the
 // same over a real grid and over a test's array of strings.
@@ -12,7 +10,6 @@
 #include "ControllerModel.h"
 #include "editing/KeyPlacement.h"
 #include "editing/KeyTables.h"
-#include "editing/TableKeys.h"
 
 #include <array>
 #include <cstdint>
@@ -34,13 +31,8 @@ public:
 
     // A reader kind is chosen (one of the two reader buttons is down).
     virtual bool readerChosen() const = 0;
-    // A key or paste changed nothing, and why (`pasted`: the text, for the paste refusals).
-    // Typing a key needs the reader kind for its byte order: the host says which buttons
-    // choose it, without a box that would hold up the keyboard.
-    virtual void refused(EntryRefusal why, const std::string& pasted) = 0;
-    // Ctrl+C and Ctrl+V: the clipboard's text.
-    virtual void copyText(const std::string& text) = 0;
-    virtual std::string pastedText() = 0;
+    // "not selected type of key": typing a key needs the reader kind for its byte order.
+    virtual void showReaderMessage() = 0;
     // Hands a typed key to the placement of the selected type, r0 the least significant byte.
     virtual void placeKey(const std::array<std::uint8_t, 3>& received) = 0;
     // Fills the page of the selected type from the model again.
@@ -72,13 +64,11 @@ private:
         CellPos cell;
     };
 
+    int rules(KeyTable table, int key);
     int codeCellRules(KeyTable table, CellPos cell, int key);
     int keyCellRules(KeyTable table, CellPos cell, int key);
     int commitCode(KeyTable table, CellPos cell);
-    void storeCode(KeyTable table, CellPos cell, DigitWord code);
     int commitKey(KeyTable table, CellPos cell);
-    void placeTypedKey(KeyTable table, std::uint32_t value);
-    void paste(KeyTable table, CellPos cell);
     int deleteKey(KeyTable table, CellPos cell);
     void afterPlacement(KeyTable table);
     void cursorScan(KeyTable table);

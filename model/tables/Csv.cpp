@@ -30,35 +30,15 @@ std::string csvLine(const std::vector<std::string>& cells) {
     return out + "\r\n";
 }
 
-CsvReader::CsvReader(std::string_view text, std::size_t keptCells, char separator)
-    : text_(text), keptCells_(keptCells > 0 ? keptCells : 1), separator_(separator) {
+CsvReader::CsvReader(std::string_view text, std::size_t keptCells)
+    : text_(text), keptCells_(keptCells > 0 ? keptCells : 1) {
     constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
     if (text_.substr(0, kByteOrderMark.size()) == kByteOrderMark)
         text_.remove_prefix(kByteOrderMark.size());
 }
 
-namespace {
-
-// Line ends in a stretch of text: LF, CR LF, and a CR alone (as old Macintosh programs end
-// their lines) each count once.
-int lineEndsIn(std::string_view part, bool followedByLineFeed) {
-    int ends = 0;
-    for (std::size_t i = 0; i < part.size(); ++i) {
-        if (part[i] == '\n') ++ends;
-        if (part[i] == '\r') {
-            const bool lineFeedNext =
-                i + 1 < part.size() ? part[i + 1] == '\n' : followedByLineFeed;
-            if (!lineFeedNext) ++ends;
-        }
-    }
-    return ends;
-}
-
-} // namespace
-
 bool CsvReader::next(CsvRecord& record) {
     const std::string_view text = text_;
-    const char stops[] = {separator_, '\r', '\n', '\0'};
     while (badLine_ == 0 && at_ < text.size()) {
         record.line = line_;
         record.cells.clear();
@@ -76,7 +56,8 @@ bool CsvReader::next(CsvRecord& record) {
                     const std::size_t quote = text.find('"', at_);
                     const std::size_t end = quote == std::string_view::npos ? text.size() : quote;
                     const std::string_view part = text.substr(at_, end - at_);
-                    line_ += lineEndsIn(part, end < text.size() && text[end] == '\n');
+                    for (char c : part)
+                        if (c == '\n') ++line_;
                     if (keep) cell.append(part);
                     if (quote == std::string_view::npos) {
                         badLine_ = record.line;
@@ -91,24 +72,27 @@ bool CsvReader::next(CsvRecord& record) {
                     break;
                 }
             }
-            // Anything up to the next separator or line end belongs to the field as it stands.
-            const std::size_t stop = text.find_first_of(std::string_view(stops, 3), at_);
+            // Anything up to the next comma or line end belongs to the field as it stands; a CR
+            // just before the line feed (or the end of the text) ends the line with it.
+            const std::size_t stop = text.find_first_of(",\n", at_);
             const std::size_t end = stop == std::string_view::npos ? text.size() : stop;
+            std::size_t cut = end;
+            if ((stop == std::string_view::npos || text[stop] == '\n') && cut > at_ &&
+                text[cut - 1] == '\r')
+                --cut;
             if (keep) {
-                cell.append(text.substr(at_, end - at_));
+                cell.append(text.substr(at_, cut - at_));
                 record.cells.push_back(std::move(cell));
             }
             cell.clear();
             ++record.cellCount;
             at_ = end;
-            if (at_ < text.size() && text[at_] == separator_) {
+            if (at_ < text.size() && text[at_] == ',') {
                 ++at_;
                 continue;
             }
             if (at_ < text.size()) {
-                // CR LF, LF or a CR alone.
-                if (text[at_] == '\r' && at_ + 1 < text.size() && text[at_ + 1] == '\n') ++at_;
-                ++at_;
+                ++at_; // the line feed
                 ++line_;
             }
             break;
@@ -119,9 +103,9 @@ bool CsvReader::next(CsvRecord& record) {
     return false;
 }
 
-CsvTable parseCsv(std::string_view text, char separator) {
+CsvTable parseCsv(std::string_view text) {
     CsvTable table;
-    CsvReader reader(text, std::numeric_limits<std::size_t>::max(), separator);
+    CsvReader reader(text);
     CsvRecord record;
     while (reader.next(record))
         table.records.push_back(record);

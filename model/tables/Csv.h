@@ -1,8 +1,6 @@
 #pragma once
 // Comma-separated tables as spreadsheets write and read them: fields in double quotes when they
-// hold a comma, a quote or a line break, a quote inside doubled, lines ending in CR LF. Read
-// also with another character between the cells (a semicolon, a tab), as spreadsheets save
-// them under regional settings whose decimal separator is the comma.
+// hold a comma, a quote or a line break, a quote inside doubled, lines ending in CR LF.
 
 #include <cstddef>
 #include <limits>
@@ -21,16 +19,14 @@ struct CsvRecord {
     std::size_t cellCount = 0; // every cell of the record, also those past the kept ones
 };
 
-// Reads a text one record at a time, cells split at `separator`. A leading UTF-8 byte order
-// mark is skipped, lines may end in CR LF, LF or CR alone, and lines that hold nothing at all
-// are left out. Only the first `keptCells`
+// Reads a text one record at a time. A leading UTF-8 byte order mark is skipped, lines may end
+// in LF alone, and lines that hold nothing at all are left out. Only the first `keptCells`
 // cells of a record are kept (the others are counted), so a line of a million commas costs
 // no memory: reading takes time linear in the text and memory bounded by its longest cell.
 class CsvReader {
 public:
     explicit CsvReader(std::string_view text,
-                       std::size_t keptCells = std::numeric_limits<std::size_t>::max(),
-                       char separator = ',');
+                       std::size_t keptCells = std::numeric_limits<std::size_t>::max());
 
     // The next record; false at the end of the text, and at a quote that is never closed,
     // which ends the table at its line (badLine).
@@ -40,7 +36,6 @@ public:
 private:
     std::string_view text_;
     std::size_t keptCells_;
-    char separator_;
     std::size_t at_ = 0;
     int line_ = 1;
     int badLine_ = 0;
@@ -52,6 +47,6 @@ struct CsvTable {
 };
 
 // Every record of the text, every cell kept.
-CsvTable parseCsv(std::string_view text, char separator = ',');
+CsvTable parseCsv(std::string_view text);
 
 } // namespace okran

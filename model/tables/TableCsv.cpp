@@ -3,7 +3,6 @@
 #include "DigitCoding.h"
 #include "editing/KeyPlacement.h"
 #include "tables/Csv.h"
-#include "tables/CsvText.h"
 #include "tables/KeyText.h"
 #include "tables/PageKeys.h"
 
@@ -19,6 +18,39 @@ namespace {
 
 BilingualText both(std::string english, std::string russian) {
     return {std::move(english), std::move(russian)};
+}
+
+// The length of the UTF-8 sequence at `at` and its code point; length 0 when the bytes are
+// no UTF-8 (a stray continuation byte, an overlong form, a surrogate, a cut sequence).
+std::pair<std::size_t, char32_t> utf8At(std::string_view text, std::size_t at) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(at);
+    if (lead < 0x80) return {1, lead};
+    std::size_t length = 0;
+    char32_t point = 0;
+    char32_t least = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        point = lead & 0x1F;
+        least = 0x80;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        point = lead & 0x0F;
+        least = 0x800;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        point = lead & 0x07;
+        least = 0x10000;
+    } else {
+        return {0, 0};
+    }
+    if (at + length > text.size()) return {0, 0};
+    for (std::size_t i = 1; i < length; ++i) {
+        if ((byte(at + i) & 0xC0) != 0x80) return {0, 0};
+        point = (point << 6) | (byte(at + i) & 0x3F);
+    }
+    if (point < least || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF)) return {0, 0};
+    return {length, point};
 }
 
 // Characters that steer a terminal or the reading order instead of showing: C0 and C1
@@ -52,32 +84,6 @@ std::string shown(std::string_view text) {
         }
     }
     return out;
-}
-
-// A code a spreadsheet would take for a number and change: one with a leading zero ("0123"
-// becomes 123) or one that reads as a power of ten (a damaged chip's "45E2" becomes 4500).
-bool spreadsheetWouldChange(std::string_view code) {
-    if (code.empty()) return false;
-    const auto digits = [](std::string_view part) {
-        return !part.empty() && part.find_first_not_of("0123456789") == std::string_view::npos;
-    };
-    if (digits(code)) return code.size() > 1 && code.front() == '0';
-    const std::size_t e = code.find_first_of("Ee");
-    return e != std::string_view::npos && digits(code.substr(0, e)) && digits(code.substr(e + 1));
-}
-
-// Such a code goes out as a formula whose value is the text, ="0123": spreadsheets show and
-// save the text itself, or keep the formula; the import takes either.
-std::string exportedCode(const std::string& code) {
-    return spreadsheetWouldChange(code) ? "=\"" + code + "\"" : code;
-}
-
-// The code of a code cell: its text, or the text of the export's ="0123" form, which must
-// hold the four characters of an exported code. nullopt for a formula of any other form.
-std::optional<std::string_view> codeCellText(std::string_view cell) {
-    if (cell.size() < 3 || cell.substr(0, 2) != "=\"") return cell;
-    if (cell.back() != '"' || cell.size() != 7) return std::nullopt;
-    return cell.substr(2, 4);
 }
 
 bool isEmptyCode(std::string_view text) {
@@ -191,12 +197,8 @@ public:
         std::size_t column = 1;
         if (shape_.codeColumn) {
             const std::string_view text = trimmed(cells[column]);
-            const std::optional<std::string_view> codeText = codeCellText(text);
             std::optional<DigitWord> code = kEmptyDigitWord;
-            if (!codeText)
-                code = std::nullopt;
-            else if (!isEmptyCode(*codeText))
-                code = parseCodeText(*codeText);
+            if (!isEmptyCode(text)) code = parseCodeText(text);
             if (!code)
                 return both("the code '" + shown(text) + "' is not four digits",
                             "код '" + shown(text) + "' - не четыре цифры");
@@ -323,11 +325,10 @@ std::string exportTableCsv(const ControllerModel& model, ControllerType type, bo
     for (const BilingualText& text : table->view->header)
         header.push_back(text.in(languageFlag));
     std::string out = csvLine(header);
-    const bool codeColumn = shapeOf(table->table).codeColumn;
     for (const std::vector<PageCell>& row : table->view->rows) {
         std::vector<std::string> cells;
         for (const PageCell& cell : row)
-            cells.push_back(codeColumn && cells.size() == 1 ? exportedCode(cell.text) : cell.text);
+            cells.push_back(cell.text);
         out += csvLine(cells);
     }
     return out;
@@ -359,21 +360,15 @@ TableImport importTableCsv(std::string_view csv, const ControllerModel& model, C
     const std::optional<PageView> basePage = describePage(base, type, ds1995Form);
     const PageTable& baseView = *mainKeyTable(*basePage, type, ds1995Form)->view;
 
-    const CsvText text = decodeCsvFile(csv);
-    result.form = csvFormName(text);
     LineReader reader(base, baseView, shape);
-    CsvReader lines(text.text, reader.columns(), text.separator);
+    CsvReader lines(csv, reader.columns());
     CsvRecord record;
     std::vector<RowEdit> edits;
     bool first = true;
     bool any = false;
-    int headerLine = 0;
     while (lines.next(record)) {
         any = true;
-        if (std::exchange(first, false) && isHeader(record, baseView.header)) {
-            headerLine = record.line;
-            continue;
-        }
+        if (std::exchange(first, false) && isHeader(record, baseView.header)) continue;
         RowEdit edit;
         if (auto reason = reader.read(record, edit)) {
             // A file of bad lines costs no memory for the reasons nobody is shown.
@@ -392,9 +387,6 @@ TableImport importTableCsv(std::string_view csv, const ControllerModel& model, C
         refuse(lines.badLine(), both("a quoted cell is never closed", "кавычки ячейки не закрыты"));
     else if (!any)
         refuse(1, both("the file holds no table", "в файле нет таблицы"));
-    else if (headerLine != 0 && edits.empty() && result.rows == 0 && result.refusedCount == 0)
-        refuse(headerLine, both("the file holds the table's header and no row",
-                                "в файле только заголовок таблицы, строк нет"));
 
     // The edits go in together: their cells are emptied first, so a key may move from one
     // named row to another. A refused edit's row keeps its keys, which may refuse another's;

@@ -47,21 +47,18 @@ struct TableImport {
     int refusedCount = 0;             // every refused line
     int rows = 0;                     // lines taken
     TableChange change;               // from the model given to `model`
-    BilingualText form; // what the file is when not UTF-8 with commas (see csvFormName)
 };
 
 // Sets the rows of the type's key table that the CSV lines name, each line giving a row its
-// code and keys whole. The file may be any form a spreadsheet saves (see decodeCsvFile); with
-// Replace the table is emptied first. The first line is a header only when it is the table's header
-// in either language. A line names its row by the row's number as the page shows it; a line with an
-// empty number stands for the row after the previous line's, which must show no number either. A
-// line is refused whole (its row stays as it was) when its column count differs from the table's,
-// its row is unknown or given before, a key is not six hexadecimal digits or is refused by the key
-// placement (stored already elsewhere), or a code is not a code (see parseCodeText). A cell that
-// already holds what the line says is left as it is. Empty key and code cells, "FF FF FF" and
-// "FFFF" empty the cell. A file without a line of the table (empty, or the header alone) is refused
-// at its first line, so no import takes nothing for a table. Takes time linear in the text and
-// memory linear in it.
+// code and keys whole; with Replace the table is emptied first. The first line is a header
+// only when it is the table's header in either language. A line names its row by the row's
+// number as the page shows it; a line with an empty number stands for the row after the
+// previous line's, which must show no number either. A line is refused whole (its row stays
+// as it was) when its column count differs from the table's, its row is unknown or given
+// before, a key is not six hexadecimal digits or is refused by the key placement (stored
+// already elsewhere), or a code is not a code (see parseCodeText). A cell that already holds
+// what the line says is left as it is. Empty key and code cells, "FF FF FF" and "FFFF" empty
+// the cell. Takes time linear in the text and memory bounded by its longest line.
 TableImport importTableCsv(std::string_view csv, const ControllerModel& model, ControllerType type,
                            bool ds1995Form, TableImportMode mode);
 

@@ -43,15 +43,8 @@ const Message* messages() {
          "Ошибка", "Error", MessageIcon::Error},
         {"file.report-not-written", "Не удалось создать файл report.txt в папке {}: {2}",
          "Cannot create report.txt in {}: {2}", "Ошибка", "Error", MessageIcon::Error},
-        {"file.other-image-kind",
-         "В файле образ {}. «Сохранить» запишет на его место образ {2}, и прежний тип домофона "
-         "этот файл уже не прочитает.\n\nСохранить в другой файл или перезаписать этот?",
-         "The file holds an image of {}. Save would write an image of {2} in its place, which "
-         "the file's doorphone type cannot read.\n\nSave to another file, or overwrite this "
-         "one?",
-         "Сохранение", "Save", MessageIcon::Warning},
     };
-    static_assert(std::size(table) == static_cast<std::size_t>(FileMessage::OtherImageKind) + 1,
+    static_assert(std::size(table) == static_cast<std::size_t>(FileMessage::ReportNotWritten) + 1,
                   "one entry per FileMessage");
     return table;
 }

@@ -17,8 +17,6 @@ enum class FileMessage {
     ImageTooLarge,     // a raw image larger than the type's chip; {} = the chip's size
     ReportNotWritten,  // "report.txt" could not be written: {} = the folder, {2} = the system's
                        // reason
-    OtherImageKind,    // Save As / Overwrite / Cancel before Save writes another kind of raw
-                       // image over a file: {} what the file holds, {2} what Save would write
 };
 
 const Message& fileMessage(FileMessage id);

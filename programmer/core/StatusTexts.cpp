@@ -39,18 +39,6 @@ std::string written(int languageFlag, bool verified, const std::string& backupFi
     return text;
 }
 
-std::string reading(int languageFlag) {
-    return say(languageFlag, "Чтение…", "Reading…");
-}
-
-std::string writing(int languageFlag) {
-    return say(languageFlag, "Запись…", "Writing…");
-}
-
-std::string copying(int languageFlag) {
-    return say(languageFlag, "Копирование…", "Copying…");
-}
-
 std::string writeFailed(int languageFlag) {
     return say(languageFlag, "Запись не удалась", "Writing failed");
 }
@@ -73,15 +61,6 @@ std::string opened(int languageFlag, const std::string& fileName) {
 
 std::string newData(int languageFlag, const std::string& typeName) {
     return fill(say(languageFlag, "Новые данные: %1", "New data: %1"), {typeName});
-}
-
-std::string openedLonger(int languageFlag, const std::string& fileName, std::size_t chipBytes) {
-    return fill(say(languageFlag,
-                    "Открыто: %1. Файл больше памяти микросхемы (%2 байт): байты за её концом "
-                    "не прочитаны",
-                    "Opened %1. The file is larger than the chip (%2 bytes): the bytes past its "
-                    "end were ignored"),
-                {fileName, std::to_string(chipBytes)});
 }
 
 std::string origin(int languageFlag, DataOrigin origin, std::optional<ChipKind> chip) {

@@ -16,10 +16,6 @@ enum class DataOrigin { None, New, DataFile, Image };
 
 // The texts in the language of `languageFlag` (0 Russian, 1 English).
 namespace statusWords {
-// A chip command under way, from its start: "Reading…", "Writing…", "Copying…".
-std::string reading(int languageFlag);
-std::string writing(int languageFlag);
-std::string copying(int languageFlag);
 std::string read(int languageFlag, ChipKind chip, std::size_t bytes, int keys);
 std::string readFailed(int languageFlag);
 std::string written(int languageFlag, bool verified, const std::string& backupFile);
@@ -29,8 +25,6 @@ std::string copyFailed(int languageFlag);
 std::string saved(int languageFlag, const std::string& fileName);
 std::string opened(int languageFlag, const std::string& fileName);
 std::string newData(int languageFlag, const std::string& typeName);
-// A raw image longer than its chip: opened, the bytes past the chip's `chipBytes` ignored.
-std::string openedLonger(int languageFlag, const std::string& fileName, std::size_t chipBytes);
 
 // The fields: "" where a field shows nothing.
 std::string origin(int languageFlag, DataOrigin origin, std::optional<ChipKind> chip);

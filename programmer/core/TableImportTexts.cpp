@@ -47,25 +47,14 @@ std::string refusedLinesText(const TableImport& import, int languageFlag) {
     return out;
 }
 
-std::string fileFormText(const TableImport& import, int languageFlag) {
-    const std::string& form = import.form.in(languageFlag);
-    if (form.empty()) return {};
-    return (languageFlag == 0 ? "Файл прочитан как " : "The file was read as ") + form + ".\n\n";
-}
-
-std::string nothingImportedText(const TableImport& import, int languageFlag) {
-    return fileFormText(import, languageFlag) + refusedLinesText(import, languageFlag);
-}
-
 Notice importQuestion(const TableImport& merged, const TableImport& replaced, int languageFlag) {
     const bool russian = languageFlag == 0;
     const TableImport& listed = merged.refusedCount > 0 ? merged : replaced;
-    const std::string refused =
-        fileFormText(merged, languageFlag) +
-        (listed.refusedCount == 0 ? std::string()
-                                  : std::string(russian ? "Отклонённые строки файла:\n"
-                                                        : "Refused lines of the file:\n") +
-                                        refusedLinesText(listed, languageFlag) + "\n\n");
+    const std::string refused = listed.refusedCount == 0
+                                    ? std::string()
+                                    : std::string(russian ? "Отклонённые строки файла:\n"
+                                                          : "Refused lines of the file:\n") +
+                                          refusedLinesText(listed, languageFlag) + "\n\n";
     const std::string changes =
         changeLine("Объединить", "Merge", merged, languageFlag) +
         changeLine("Заменить таблицу", "Replace the table", replaced, languageFlag) + "\n";

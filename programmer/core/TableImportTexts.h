@@ -14,15 +14,8 @@ namespace okran {
 // more there are.
 std::string refusedLinesText(const TableImport& import, int languageFlag);
 
-// "The file was read as Windows-1251, semicolon-separated (…)." and an empty line, for a file
-// that is not UTF-8 with commas; empty otherwise.
-std::string fileFormText(const TableImport& import, int languageFlag);
-
-// What "Nothing was imported" lists: the file's form, then its refused lines.
-std::string nothingImportedText(const TableImport& import, int languageFlag);
-
-// The import question in `languageFlag`: the file's form, the refused lines, then what Merge and
-// Replace the table would change.
+// The import question in `languageFlag`: the refused lines, then what Merge and Replace the
+// table would change.
 Notice importQuestion(const TableImport& merged, const TableImport& replaced, int languageFlag);
 
 // The answers of the import question, in the order of its buttons: Merge, Replace, Cancel.

@@ -27,11 +27,6 @@ enum class WindowMessage {
     NoKeyCell,        // the current cell of the receiving table holds no key
     NoFreeKeyCell,
     NoPageForKey, // no page is shown
-    // Status-bar texts of a key typed or pasted into a table that changed nothing.
-    ReaderNotChosen, // typing a key needs a reader button down for the byte order
-    PasteNotKey,     // {} the pasted text, no key of six hex digits
-    PasteNotCode,    // {} the pasted text, no code of four digits
-    PasteNoCell,     // the current cell takes neither a key nor a code
     // Places of a stored key in those texts.
     KeyOfApartment, // {} the apartment as its row is labelled, {2} the key's number
     KeyOfRow,       // a row without an apartment number: {} the row, {2} the key's number
@@ -39,7 +34,7 @@ enum class WindowMessage {
     GuardKey,       // {} its number
     SystemKey,      // {} its number
     MasterKey,
-    KeysBeyondChip, // Yes / No before a ZEB-64 goes to a 24C16: {} keys of apartments {2}
+    KeysBeyondChip,     // Yes / No before a ZEB-64 goes to a 24C16: {} keys of apartments {2}
 };
 
 const Message& windowMessage(WindowMessage id);

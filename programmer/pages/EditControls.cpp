@@ -45,40 +45,23 @@ void LineEdit::focusOutEvent(QFocusEvent* event) {
 }
 
 MaskEdit::MaskEdit(const QString& name, int positions, QWidget* parent)
-    : LineEdit(name, parent), positions_(positions), shownPositions_(positions) {
-    setPositions(positions);
-}
-
-void MaskEdit::setPositions(int positions) {
+    : LineEdit(name, parent), positions_(positions) {
     setInputMask(QString(positions, QLatin1Char('9')) + QStringLiteral(";F"));
     const int width = fontMetrics().horizontalAdvance(QString(positions + 2, QLatin1Char('F')));
     setFixedWidth(width + 12);
 }
 
 void MaskEdit::showValue(const QString& text) {
-    // A stored value of more digits than the field has (a ZEB-66 concierge number that kept a
-    // converted type's four-digit password) is shown whole, in red, as the chip gets it, until
-    // a value typed into the field's own positions replaces it.
-    // Erased cells (FFFF) show blank in the field's own positions, as every field shows them.
-    const bool erased = text.count(QLatin1Char('F')) == text.size();
-    const int shownPositions = erased ? positions_ : std::max(positions_, int(text.size()));
-    const bool wasLonger = showsLongerValue();
-    if (shownPositions != shownPositions_) setPositions(shownPositions);
-    shownPositions_ = shownPositions;
-    QPalette colours; // nothing set: the field's usual colours
-    if (showsLongerValue()) colours.setColor(QPalette::Text, Qt::red);
-    setPalette(colours);
     // Each digit goes into its own position; any other character leaves its position blank
     // (a plain setText would shift the following digits into it).
     clear();
-    const QString shown = text.left(shownPositions);
+    const QString shown = text.left(positions_);
     for (int i = 0; i < shown.size(); ++i) {
         if (!shown.at(i).isDigit()) continue;
         setCursorPosition(i);
         insert(shown.mid(i, 1));
     }
     setCursorPosition(0);
-    if (wasLonger && !showsLongerValue()) emit fitsAgain();
 }
 
 SpinEdit::SpinEdit(const QString& name, int minimum, int maximum, int initial, QWidget* parent)

@@ -44,24 +44,15 @@ public:
     MaskEdit(const QString& name, int positions, QWidget* parent = nullptr);
 
     int positions() const { return positions_; }
-    // Shows a stored value's text ("%04X"); a character that is not a digit stays blank. A
-    // text longer than the field's positions is shown whole, in red.
+    // Shows a stored value's text ("%04X"); a character that is not a digit stays blank.
     void showValue(const QString& text);
-    bool showsLongerValue() const { return shownPositions_ > positions_; }
     // The text with F for every blank position, as the field shows it.
     QString shownText() const { return displayText(); }
     // No position is blank.
     bool isComplete() const { return hasAcceptableInput(); }
 
-signals:
-    // A value that fits the field's positions replaced a longer one.
-    void fitsAgain();
-
 private:
-    void setPositions(int positions); // the mask and the width for that many digits
-
     int positions_;
-    int shownPositions_;
 };
 
 class SpinEdit : public QSpinBox {

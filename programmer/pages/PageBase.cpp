@@ -37,16 +37,11 @@ void setCaption(QWidget* widget, const QString& text) {
         box->setText(text);
 }
 
-// The mark a spin edit's or a digit field's caption gets while its stored value lies outside
-// the bounds, in the words okran show prints beside the value: " (outside 1..12)".
+// The mark a spin edit's caption gets while its stored value lies outside the bounds, in the
+// words okran show prints beside the value: " (outside 1..12)".
 QString outsideMark(const PageField& field, int languageFlag) {
-    if (field.kind == FieldKind::Edit || field.inRange) return {};
-    // A digit field's caption stands above it in a narrow column: the mark takes a line of its
-    // own there instead of widening the column.
-    const QString before =
-        field.kind == FieldKind::SpinEdit ? QStringLiteral(" ") : QStringLiteral("\n");
-    return QStringLiteral("%1(%2 %3..%4)")
-        .arg(before)
+    if (field.kind != FieldKind::SpinEdit || field.inRange) return {};
+    return QStringLiteral(" (%1 %2..%3)")
         .arg(languageFlag == 0 ? QStringLiteral("вне") : QStringLiteral("outside"))
         .arg(field.minimum)
         .arg(field.maximum);
@@ -60,8 +55,6 @@ PageBase::PageBase(int number, QWidget* parent) : ControllerPage(parent), body_(
     scroller->setObjectName(QStringLiteral("PageScroller"));
     scroller->setFrameShape(QFrame::NoFrame);
     scroller->setWidgetResizable(true);
-    // The page's controls take the focus, not the area around them (it still scrolls to them).
-    scroller->setFocusPolicy(Qt::NoFocus);
     scroller->setWidget(body_);
     auto* whole = new QVBoxLayout(this);
     whole->setContentsMargins(0, 0, 0, 0);
@@ -96,12 +89,7 @@ StringGrid* PageBase::addGrid(const QString& name, const std::vector<int>& width
 }
 
 MaskEdit* PageBase::addMaskEdit(const QString& name, int positions) {
-    auto* edit = new MaskEdit(name, positions, this);
-    connect(edit, &MaskEdit::fitsAgain, this, [this, edit] {
-        const auto caption = spinCaptions_.constFind(edit);
-        if (caption != spinCaptions_.cend()) setCaption(caption->first, caption->second);
-    });
-    return add(edit);
+    return add(new MaskEdit(name, positions, this));
 }
 
 LineEdit* PageBase::addLineEdit(const QString& name, bool readOnly) {
@@ -277,7 +265,6 @@ void PageBase::showView(const PageView& view, int languageFlag) {
         const QSignalBlocker blocker(widget);
         if (auto* mask = qobject_cast<MaskEdit*>(widget)) {
             mask->showValue(qtext(field.text));
-            spinCaptions_.insert(mask, {label, caption});
         } else if (auto* spin = qobject_cast<SpinEdit*>(widget)) {
             spin->setRange(field.minimum, field.maximum);
             if (field.bound)

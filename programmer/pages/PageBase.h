@@ -94,10 +94,9 @@ private:
         QBoxLayout* beside = nullptr; // a column right of the side column
     } movable_;
     QHash<QString, QWidget*> controls_;
-    // The caption of each spin edit and digit field as it reads without the mark of a value
-    // outside the bounds, put back once the user moves the spin edit or a value that fits
-    // the digit field replaces the one shown.
-    QHash<QWidget*, QPair<QWidget*, QString>> spinCaptions_;
+    // The caption of each spin edit as it reads without the mark of a value outside the bounds,
+    // put back once the user moves the spin edit.
+    QHash<SpinEdit*, QPair<QWidget*, QString>> spinCaptions_;
     QString focus_;
 };
 

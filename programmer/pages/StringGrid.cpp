@@ -116,17 +116,6 @@ bool StringGrid::event(QEvent* event) {
     return handled;
 }
 
-// The focused table marks its current cell with a dashed frame, so the keyboard's place shows
-// also in a table whose current cell is always coloured.
-void StringGrid::paintEvent(QPaintEvent* event) {
-    QTableWidget::paintEvent(event);
-    if (!hasFocus() || !currentIndex().isValid()) return;
-    QPainter painter(viewport());
-    QPen pen(palette().color(QPalette::Text), 1, Qt::DashLine);
-    painter.setPen(pen);
-    painter.drawRect(visualRect(currentIndex()).adjusted(1, 1, -2, -2));
-}
-
 void StringGrid::setRowHeight(int pixels) {
     verticalHeader()->setMinimumSectionSize(1);
     verticalHeader()->setDefaultSectionSize(pixels);
@@ -265,13 +254,11 @@ void StringGrid::keyReleaseEvent(QKeyEvent* event) {
 
 void StringGrid::focusInEvent(QFocusEvent* event) {
     QTableWidget::focusInEvent(event);
-    viewport()->update();
     emit entered();
 }
 
 void StringGrid::focusOutEvent(QFocusEvent* event) {
     QTableWidget::focusOutEvent(event);
-    viewport()->update();
     emit exited();
 }
 

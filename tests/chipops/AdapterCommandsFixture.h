@@ -40,22 +40,13 @@ protected:
         ASSERT_NE(::mkdtemp(data), nullptr);
         dataHome = data;
         ::setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
-        // The working files go to a runtime folder of the test's own.
-        char runtime[] = "/tmp/okran-cli-runtime-XXXXXX";
-        ASSERT_NE(::mkdtemp(runtime), nullptr);
-        runtimeDir = runtime;
-        ::setenv("XDG_RUNTIME_DIR", runtimeDir.c_str(), 1);
-        std::filesystem::create_directory(work());
-        std::filesystem::permissions(work(), std::filesystem::perms::owner_all);
     }
     void TearDown() override {
         ::unsetenv("OKRAN_KX21_PORT");
         ::unsetenv("XDG_DATA_HOME");
-        ::unsetenv("XDG_RUNTIME_DIR");
         emulator.stop();
         std::filesystem::remove_all(dir);
         std::filesystem::remove_all(dataHome);
-        std::filesystem::remove_all(runtimeDir);
     }
     std::vector<std::uint8_t> fileAt(const std::string& name) const {
         return readFileStart((dir / name).string(), 1 << 16).bytes;
@@ -72,25 +63,8 @@ protected:
         return names;
     }
 
-    // okran's working folder ($XDG_RUNTIME_DIR/okran) and a file in it.
-    std::filesystem::path work() const { return runtimeDir / "okran"; }
-    std::vector<std::uint8_t> workFileAt(const std::string& name) const {
-        return readFileStart((work() / name).string(), 1 << 16).bytes;
-    }
-
-    // The names in okran's working folder ($XDG_RUNTIME_DIR/okran).
-    std::vector<std::string> workingFiles() const {
-        std::vector<std::string> names;
-        std::error_code error;
-        for (const auto& entry : std::filesystem::directory_iterator(runtimeDir / "okran", error))
-            names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-
     std::filesystem::path dir;
-    std::filesystem::path dataHome;   // XDG_DATA_HOME of the runs
-    std::filesystem::path runtimeDir; // XDG_RUNTIME_DIR of the runs
+    std::filesystem::path dataHome; // XDG_DATA_HOME of the runs
     emu::PtyEmulator emulator;
 };
 

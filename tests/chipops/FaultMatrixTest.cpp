@@ -1,6 +1,7 @@
 // Every chip command of okran against every way the adapter can fail it (the cases of
 // ChipFaultCases.h): each ends with its message and exit status, the user's files as they were,
-// no working file left in either folder, and the adapter free for the next command.
+// the working file left only where a failure leaves it, and the adapter free for the next
+// command.
 
 #include "AdapterCommandsFixture.h"
 #include "ChipFaultCases.h"
@@ -67,8 +68,10 @@ TEST_P(FaultMatrix, EndsWithItsMessageAndLeavesTheFilesAsAFailureMust) {
 
     EXPECT_EQ(r.exitCode, exitCodeOf(c.end)) << r.err;
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
-    EXPECT_EQ(files(), userFiles);
-    EXPECT_EQ(workingFiles(), std::vector<std::string>{});
+    std::vector<std::string> expectedFiles = userFiles;
+    if (c.fileLeft) expectedFiles.push_back(c.fileLeft);
+    std::sort(expectedFiles.begin(), expectedFiles.end());
+    EXPECT_EQ(files(), expectedFiles);
     if (c.command == ChipCommand::Write) {
         EXPECT_EQ(fileAt("in.bin"), userBytes);
     }

@@ -12,7 +12,7 @@
 namespace okran::testing {
 namespace {
 
-constexpr const char* kNotCreated = "Cannot create the chip's working file in the folder ";
+constexpr const char* kNotCreated = "Cannot create the chip's working file in the current folder";
 constexpr const char* kNotWritten = "Cannot write the chip's working file";
 constexpr int kNobody = 65534;
 
@@ -37,7 +37,7 @@ struct FileFaultCase {
     std::vector<std::string> filesAfter;
 };
 
-bool prepare(Setup setup, const std::filesystem::path& dir, const std::filesystem::path& work) {
+bool prepare(Setup setup, const std::filesystem::path& dir) {
     switch (setup) {
     case Setup::None:
         return true;
@@ -45,7 +45,7 @@ bool prepare(Setup setup, const std::filesystem::path& dir, const std::filesyste
         // Root writes anywhere; the command runs as nobody in a folder nobody may not write.
         return ::getuid() == 0 && ::chmod(dir.c_str(), 0555) == 0;
     case Setup::WorkingFileIsFolder:
-        return std::filesystem::create_directory(work / "~dev24c16.tmp");
+        return std::filesystem::create_directory(dir / "~dev24c16.tmp");
     case Setup::OutputIsFolder:
         return std::filesystem::create_directory(dir / "out.bin");
     case Setup::InputIsFolder:
@@ -115,21 +115,21 @@ TEST_F(AdapterCommandsTest, FileFaultsEndWithAMessageAndKeepTheUsersFiles) {
          1,
          {kNotCreated},
          true,
-         {"in.bin"}},
+         {"in.bin", "~dev24c16.tmp"}},
         {"output is a folder",
          Setup::OutputIsFolder,
          {"read", "--chip", "24c16", "out.bin"},
          -1,
          1,
-         {"Is a directory", "the chip's image is kept in /", "/okran/~dev24c16.tmp"},
+         {"Is a directory", "the chip's image is kept in ~dev24c16.tmp"},
          false,
-         {"in.bin", "out.bin"}},
+         {"in.bin", "out.bin", "~dev24c16.tmp"}},
         {"input is a folder",
          Setup::InputIsFolder,
          {"write", "--chip", "24c16", "in"},
          -1,
          1,
-         {"not a regular file but a folder"},
+         {"Is a directory"},
          true,
          {"in", "in.bin"}},
         {"output is a null device",
@@ -145,9 +145,9 @@ TEST_F(AdapterCommandsTest, FileFaultsEndWithAMessageAndKeepTheUsersFiles) {
          {"read", "--chip", "24c16", "out.bin"},
          -1,
          1,
-         {"No such device or address", "the chip's image is kept in /", "/okran/~dev24c16.tmp"},
+         {"No such device or address", "the chip's image is kept in ~dev24c16.tmp"},
          false,
-         {"in.bin", "out.bin"}},
+         {"in.bin", "out.bin", "~dev24c16.tmp"}},
     };
     for (const FileFaultCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -159,10 +159,7 @@ TEST_F(AdapterCommandsTest, FileFaultsEndWithAMessageAndKeepTheUsersFiles) {
             emu::makeChip(c.args[2] == "24c64" ? ChipKind::C24C64 : ChipKind::C24C16,
                           pattern(c.args[2] == "24c64" ? 8192 : 2048)));
         emulator.clearPackets();
-        std::filesystem::remove_all(work());
-        std::filesystem::create_directory(work());
-        std::filesystem::permissions(work(), std::filesystem::perms::owner_all);
-        if (!prepare(c.setup, dir, work())) {
+        if (!prepare(c.setup, dir)) {
             std::cout << "skipped (not possible here): " << c.name << "\n";
             continue;
         }

@@ -27,7 +27,7 @@ class UnplugTest : public TransferTest, public ::testing::WithParamInterface<Unp
 const UnplugCase kUnplugCases[] = {
     {"Read24C16", Operation::Read, ChipKind::C24C16, 512, "chip.read-failed", false},
     {"ReadDS1996", Operation::Read, ChipKind::DS1996, 1024, "chip.no-answer", false},
-    {"Write24C64", Operation::Write, ChipKind::C24C64, 1024, "chip.no-answer", false},
+    {"Write24C64", Operation::Write, ChipKind::C24C64, 1024, "chip.no-answer", true},
     {"WriteDS1996", Operation::Write, ChipKind::DS1996, 1024, "chip.no-answer", false},
     {"Copy24C16WhileReading", Operation::Copy, ChipKind::C24C16, 512, "chip.read-failed", false},
     {"CopyDS1996WhileWriting", Operation::Copy, ChipKind::DS1996, 8192 + 1024, "chip.write-failed",
@@ -143,7 +143,7 @@ TEST_F(TransferTest, PortThatCannotBeOpened) {
     for (const Case& c : {Case{Operation::Read, ChipKind::C24C16, false},
                           Case{Operation::Copy, ChipKind::DS1996, false},
                           Case{Operation::Copy, ChipKind::C24C64, false},
-                          Case{Operation::Write, ChipKind::C24C64, false}}) {
+                          Case{Operation::Write, ChipKind::C24C64, true}}) {
         ui.messages.clear();
         EXPECT_EQ(run(c.op, c.kind, patternImage(8192)), TransferStatus::Failed);
         EXPECT_EQ(ui.messages, openFailure);

@@ -38,14 +38,6 @@ public:
         englishTexts.push_back(notice.text(Language::English));
     }
     void showMessage(const Notice& notice) override { show(notice); }
-    // A failure's messages are recorded as those of any other box, its report beside them.
-    std::vector<ChipReport> reports;
-    bool showFailure(const ChipFailure& failure) override {
-        for (const Notice& notice : failure.messages)
-            show(notice);
-        reports.push_back(failure.report);
-        return false;
-    }
     bool askOkCancel(const Notice& question) override {
         const std::size_t index = questions.size();
         questions.emplace_back(question.id());

@@ -1,6 +1,5 @@
-// The working image files of okran's adapter commands (in its working folder, never the
-// current one) against what other programs, planted links, the user's own files and signals
-// do to them.
+// The working image files of okran's adapter commands against what other programs, planted
+// links, the user's own files and signals do to them.
 
 #include "AdapterCommandsFixture.h"
 
@@ -29,9 +28,8 @@ TEST_F(AdapterCommandsTest, AnotherProgramsTransferInTheFolderIsRefusedAndTouche
     copy.type("\n"); // the source chip is in
     ASSERT_TRUE(copy.waitForError("Insert the 24C64 chip to write the copy to"))
         << copy.errorsSoFar();
-    const std::vector<std::string> before{"~dev24cxx.tmp"};
-    ASSERT_EQ(workingFiles(), before);
-    ASSERT_EQ(files(), std::vector<std::string>{"other.bin"});
+    const std::vector<std::string> before{"other.bin", "~dev24cxx.tmp"};
+    ASSERT_EQ(files(), before);
 
     const std::vector<std::vector<std::string>> intruders = {
         {"copy", "--chip", "24c16", "--yes"}, // the same working file
@@ -43,9 +41,8 @@ TEST_F(AdapterCommandsTest, AnotherProgramsTransferInTheFolderIsRefusedAndTouche
         const auto r = runOkran(args, dir.string());
         EXPECT_EQ(r.exitCode, 1);
         EXPECT_NE(r.err.find(kBusy), std::string::npos) << r.err;
-        EXPECT_EQ(workingFiles(), before);
-        EXPECT_EQ(files(), std::vector<std::string>{"other.bin"});
-        EXPECT_EQ(workFileAt("~dev24cxx.tmp"), source);
+        EXPECT_EQ(files(), before);
+        EXPECT_EQ(fileAt("~dev24cxx.tmp"), source);
     }
 
     emulator.insertChip(emu::blankChip(ChipKind::C24C64));
@@ -54,7 +51,6 @@ TEST_F(AdapterCommandsTest, AnotherProgramsTransferInTheFolderIsRefusedAndTouche
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(emulator.chip()->bytes, source);
     EXPECT_EQ(files(), std::vector<std::string>{"other.bin"});
-    EXPECT_EQ(workingFiles(), std::vector<std::string>{});
 }
 
 // A link planted under a working file's name is replaced, never written through, whether it
@@ -83,8 +79,7 @@ TEST_F(AdapterCommandsTest, PlantedLinksAtTheWorkingFilesAreNotFollowed) {
         emulator.insertChip(emu::makeChip(kind, pattern(size)));
         put("in.bin", pattern(size));
         if (c.victimExists) put("victim.txt", victim);
-        std::filesystem::remove(work() / c.workingFile);
-        ASSERT_EQ(::symlink((dir / "victim.txt").c_str(), (work() / c.workingFile).c_str()), 0);
+        ASSERT_EQ(::symlink("victim.txt", (dir / c.workingFile).c_str()), 0);
 
         const auto r = runOkran(c.args, dir.string());
         EXPECT_EQ(r.exitCode, 0) << r.err;
@@ -122,20 +117,19 @@ TEST_F(AdapterCommandsTest, AnInputThatIsTheWorkingFileIsSentAndKept) {
         emulator.clearFaults();
         emulator.insertChip(emu::blankChip(c.kind));
         if (c.fault) emulator.injectFault(*c.fault);
-        const std::filesystem::path input = work() / c.workingFile;
-        ASSERT_EQ(writeFileReplacing(input.string(), pattern(info.size)), "");
-        const auto r = runOkran({"write", "--chip", info.name, input.string()}, dir.string());
+        put(c.workingFile, pattern(info.size));
+        const auto r = runOkran({"write", "--chip", info.name, c.workingFile}, dir.string());
         EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
         if (c.exitCode == 0) {
             EXPECT_EQ(emulator.chip()->bytes, pattern(info.size));
         }
-        EXPECT_EQ(workFileAt(c.workingFile), pattern(info.size));
+        EXPECT_EQ(fileAt(c.workingFile), pattern(info.size));
     }
 }
 
 // Ctrl-C or SIGTERM in the middle of a transfer ends it as a failure at that point ends it:
-// the working file removed, the end command sent where such a failure sends one, and the exit
-// status 128 + the signal.
+// the working file removed where such a failure removes it, the end command sent where it
+// sends one, and the exit status 128 + the signal.
 TEST_F(AdapterCommandsTest, SignalsEndATransferAsAFailureDoes) {
     constexpr std::uint8_t kEnd = 12;
     struct Case {
@@ -149,11 +143,12 @@ TEST_F(AdapterCommandsTest, SignalsEndATransferAsAFailureDoes) {
         {{"read", "--chip", "24c64", "out.bin"}, ChipKind::C24C64, SIGINT, {}, true},
         {{"read", "--chip", "24c16", "out.bin"}, ChipKind::C24C16, SIGTERM, {}, true},
         {{"read", "--chip", "ds1996", "out.bin"}, ChipKind::DS1996, SIGINT, {}, true},
-        // The writes without their backup read, so the signal comes among the blocks written.
+        // The writes without their backup read, so the signal comes among the blocks written;
+        // the EEPROM writes keep the working file for another attempt, as after a failure.
         {{"write", "--chip", "24c16", "--no-backup", "--no-verify", "in.bin"},
          ChipKind::C24C16,
          SIGINT,
-         {"in.bin"},
+         {"in.bin", "~dev24c16.tmp"},
          true},
         {{"write", "--chip", "ds1996", "--no-backup", "--no-verify", "in.bin"},
          ChipKind::DS1996,
@@ -181,7 +176,6 @@ TEST_F(AdapterCommandsTest, SignalsEndATransferAsAFailureDoes) {
         EXPECT_EQ(r.exitCode, 128 + c.signal) << r.err;
         EXPECT_NE(r.err.find("okran: interrupted"), std::string::npos) << r.err;
         EXPECT_EQ(files(), c.filesLeft);
-        EXPECT_EQ(workingFiles(), std::vector<std::string>{});
         std::this_thread::sleep_for(50ms); // the end command, if any, has reached the adapter
         const auto last = emulator.lastPacket();
         ASSERT_TRUE(last.has_value());

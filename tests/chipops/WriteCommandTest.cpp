@@ -47,11 +47,11 @@ protected:
 TEST_F(WriteCommandTest, AByteTheChipDoesNotTakeFailsTheWriteAfterItsBackupIsKept) {
     struct Case {
         ChipKind kind;
-        std::vector<std::string> filesAfter; // the working file goes on every way out
+        std::vector<std::string> filesAfter; // an EEPROM write keeps its working file to retry
     };
     const Case cases[] = {
-        {ChipKind::C24C16, {"in.bin"}},
-        {ChipKind::C24C64, {"in.bin"}},
+        {ChipKind::C24C16, {"in.bin", "~dev24c16.tmp"}},
+        {ChipKind::C24C64, {"in.bin", "~dev24c64.tmp"}},
         {ChipKind::DS1996, {"in.bin"}},
     };
     for (const Case& c : cases) {

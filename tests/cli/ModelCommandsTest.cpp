@@ -12,7 +12,6 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <sys/stat.h>
 
 namespace okran {
 namespace {
@@ -132,11 +131,12 @@ TEST_F(OkranTool, FailuresExitWith1WithAMessageAndWriteNothing) {
     };
     const Case cases[] = {
         {{"show", "missing.okr"}, "missing.okr: Error: cannot open the file"},
-        {{"show", "folder.okr"}, "folder.okr: not a regular file but a folder"},
+        {{"show", "folder.okr"}, "folder.okr: Error: cannot open the file"},
         {{"show", "garbage.okr"}, "garbage.okr: Error: cannot read the file (9 bytes"},
         {{"show", "empty.okr"}, "Error: cannot read the file"},
         {{"show", "almost.okr"}, "Error: cannot read the file"},
         {{"decode", "--type", "0", "--chip", "24c16", "empty.bin", "o.okr"}, "empty"},
+        {{"decode", "--type", "0", "--chip", "24c16", "big.bin", "o.okr"}, "larger than a 24C16"},
         {{"decode", "--type", "0", "--chip", "24c16", "missing.bin", "o.okr"},
          "cannot open the file"},
         {{"decode", "--type", "4", "--chip", "24c16", "chip.bin", "o.okr"},
@@ -151,6 +151,7 @@ TEST_F(OkranTool, FailuresExitWith1WithAMessageAndWriteNothing) {
         {{"convert", "--to", "1", "m.okr", "no/such/o.okr"}, "Failed to create file"},
         {{"convert", "--to", "1", "m.okr", "folder.okr"}, "Failed to create file"},
         {{"merge", "--list", "garbage.okr", "m.okr"}, "cannot read the file"},
+        {{"merge", "--out-type", "TB7", "m.okr", "big.bin", "o.okr"}, "larger than a 24C16"},
     };
     for (const auto& c : cases) {
         const auto result = run(c.args);
@@ -161,96 +162,6 @@ TEST_F(OkranTool, FailuresExitWith1WithAMessageAndWriteNothing) {
     }
     EXPECT_TRUE(std::filesystem::is_directory(path("folder.okr")));
     EXPECT_EQ(dir.entryCount(), 8u) << "no output or temporary file stays behind";
-}
-
-// A raw image longer than its chip is read as far as the chip goes, as the window opens it;
-// the bytes past the chip are ignored and standard error says so. Only a write to a chip
-// refuses it (it would not fit).
-TEST_F(OkranTool, AnImageLongerThanItsChipIsDecodedWithANote) {
-    writeModel("m.okr", modelWithKeys(0, 0x100, 3));
-    ASSERT_EQ(run({"encode", "--type", "0", "--chip", "24c16", "m.okr", "chip.bin"}).exitCode, 0);
-    Bytes longer = readBytes("chip.bin");
-    longer.resize(longer.size() + 100, 0x42);
-    writeBytes("longer.bin", longer);
-    const auto decoded = run({"decode", "--type", "0", "--chip", "24c16", "longer.bin", "o.okr"});
-    ASSERT_EQ(decoded.exitCode, 0) << decoded.err;
-    EXPECT_EQ(decoded.err, "okran: longer.bin: the file is larger than a 24C16 (2048 bytes): its "
-                           "last 100 bytes were ignored\n");
-    EXPECT_EQ(readModel("o.okr").keys[1], key(0x101));
-    const auto merged =
-        run({"merge", "--type1", "0", "--type2", "0", "longer.bin", "m.okr", "--list"});
-    EXPECT_EQ(merged.exitCode, 0) << merged.err;
-    EXPECT_NE(merged.err.find("its last 100 bytes were ignored"), std::string::npos);
-    const auto russian = test::runOkran({"diff", "--type", "0", "longer.bin", "chip.bin"},
-                                        dir.path().string(), {{"LANG", "ru_RU.UTF-8"}});
-    EXPECT_EQ(russian.exitCode, 0) << russian.err;
-    EXPECT_NE(russian.err.find("последние 100 байт не прочитаны"), std::string::npos)
-        << russian.err;
-}
-
-// Every file a command reads must be a regular file: a FIFO without a writer, a folder or a
-// device is refused at once, naming what it is, by every command that reads one.
-TEST_F(OkranTool, InputsThatAreNoRegularFileAreRefusedAtOnce) {
-    writeModel("m.okr", newModel(0));
-    ASSERT_EQ(::mkfifo(path("fifo").c_str(), 0600), 0);
-    std::filesystem::create_directory(path("folder"));
-    struct Input {
-        const char* name;
-        const char* said;
-    };
-    const Input inputs[] = {{"fifo", "not a regular file but a FIFO"},
-                            {"folder", "not a regular file but a folder"},
-                            {"/dev/zero", "not a regular file but a character device"}};
-    const std::vector<Args> commands = {
-        {"show", "IN"},
-        {"report", "IN", "o.txt"},
-        {"convert", "--to", "1", "IN", "o.okr"},
-        {"fill-codes", "IN", "o.okr"},
-        {"decode", "--type", "0", "--chip", "24c16", "IN", "o.okr"},
-        {"decode", "--type", "0", "--chip", "24c16", "--base", "IN", "m.okr", "o.okr"},
-        {"encode", "--type", "0", "--chip", "24c16", "IN", "o.bin"},
-        {"merge", "--type1", "0", "--type2", "0", "IN", "m.okr", "--list"},
-        {"find", "--type", "0", "AB CD EF", "m.okr", "IN"},
-        {"diff", "IN", "m.okr"},
-        {"export", "--csv", "IN", "o.csv"},
-        {"import", "--csv", "IN", "m.okr", "o.okr"},
-        {"import", "--csv", "--replace", "--skip-bad", "m.okr", "IN", "o.okr"},
-        {"write", "--chip", "24c16", "IN"},
-    };
-    for (const Input& input : inputs) {
-        for (Args args : commands) {
-            for (std::string& arg : args)
-                if (arg == "IN") arg = input.name;
-            const auto result = run(args);
-            EXPECT_EQ(result.signal, 0) << joined(args);
-            EXPECT_EQ(result.exitCode, 1) << joined(args) << "\n" << result.err;
-            EXPECT_NE(result.err.find(std::string(input.name) + ": " + input.said),
-                      std::string::npos)
-                << joined(args) << "\n"
-                << result.err;
-        }
-    }
-    for (const char* output : {"o.okr", "o.txt", "o.bin", "o.csv"})
-        EXPECT_FALSE(exists(output)) << output;
-}
-
-// okran backups lists what writes kept: regular files of their chip's size. A link, a file of
-// another size or a folder that carries a backup's name is left out.
-TEST_F(OkranTool, BackupsListsOnlyRegularFilesOfABackupsSize) {
-    const std::filesystem::path folder = std::filesystem::path(path("data")) / "okran" / "backups";
-    std::filesystem::create_directories(folder);
-    const auto at = [&](const char* name) { return (folder / name).string(); };
-    ASSERT_EQ(writeFileReplacing(at("20261213-101502-123-00-24c16.bin"), Bytes(2048, 0xAA)), "");
-    ASSERT_EQ(writeFileReplacing(at("20261213-101503-123-00-24c16.bin"), Bytes(100, 0xAA)), "");
-    ASSERT_EQ(writeFileReplacing(at("20261213-101504-123-00-ds1996.bin"), Bytes(2048, 0xAA)), "");
-    ASSERT_EQ(writeFileReplacing(path("elsewhere.bin"), Bytes(2048, 0xAA)), "");
-    std::filesystem::create_symlink(path("elsewhere.bin"), at("20261213-101505-123-00-24c16.bin"));
-    std::filesystem::create_directory(at("20261213-101506-123-00-24c16.bin"));
-    const auto result = test::runOkran({"backups"}, dir.path().string(),
-                                       {{"XDG_DATA_HOME", path("data")}, {"TZ", "UTC"}});
-    ASSERT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_EQ(result.out,
-              "2026-12-13 10:15:02  24C16  2048  " + at("20261213-101502-123-00-24c16.bin") + "\n");
 }
 
 TEST_F(OkranTool, AFailedRunLeavesAnExistingOutputAsItWas) {
@@ -479,25 +390,6 @@ TEST_F(OkranTool, ShowPrintsTheFileAsItsTypesPageShowsIt) {
     }
 }
 
-// ZEB-66's two-digit concierge field holds the service password, which after New or a
-// conversion keeps four digits: show prints all of them, marked, as the window and the report do.
-TEST_F(OkranTool, ShowAndReportAgreeOnAConciergeNumberOfFourDigits) {
-    writeModel("zeb66.okr", newModel(4));
-    const auto shown = run({"show", "zeb66.okr"});
-    ASSERT_EQ(shown.exitCode, 0) << shown.err;
-    EXPECT_NE(shown.out.find(" 5807 (outside 0..99)\n"), std::string::npos) << shown.out;
-    ASSERT_EQ(run({"report", "--lang", "en", "zeb66.okr", "report.txt"}).exitCode, 0);
-    const Bytes report = readBytes("report.txt");
-    EXPECT_NE(std::string(report.begin(), report.end()).find("Concierge - 5807\n"),
-              std::string::npos);
-    ControllerModel fits = newModel(4);
-    fits.servicePassword = 0x0042;
-    writeModel("fits.okr", fits);
-    const auto fitting = run({"show", "fits.okr"});
-    EXPECT_NE(fitting.out.find(" 42\n"), std::string::npos) << fitting.out;
-    EXPECT_EQ(fitting.out.find("outside"), std::string::npos) << fitting.out;
-}
-
 TEST_F(OkranTool, ShowMakesDamagedNamesAndShortFilesReadable) {
     ControllerModel model = newModel(0);
     setTypeName(model, "\xC4\xEE\xEC\"\x01");
@@ -661,10 +553,8 @@ TEST_F(OkranTool, MergeDecodesRawImagesAsTheirType) {
     const auto result = run({"merge", "a.BIN", "--type2", "7", "b.bin", "--list"});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(result.out, "Total keys of the two blocks: 2600\nLOR 3x-4450\n");
-    // Read as type 0, the 24C64 image of block 2 is read as far as a 24C16 goes, and said so.
-    const auto cut = run({"merge", "a.BIN", "b.bin", "--list"});
-    EXPECT_EQ(cut.exitCode, 0) << cut.err;
-    EXPECT_NE(cut.err.find("bytes were ignored"), std::string::npos) << cut.err;
+    // Read as type 0, the 24C64 image of block 2 is too large.
+    EXPECT_EQ(run({"merge", "a.BIN", "b.bin", "--list"}).exitCode, 1);
 }
 
 // A ZEB-64 keeps apartments 1 to 16 on its 24C16 and all 40 on its 24C64.
@@ -718,10 +608,9 @@ TEST_F(OkranTool, MergeReadsAZeb64ImageByItsSize) {
     }
     ASSERT_EQ(run({"decode", "--type", "3", "--chip", "24c64", "z64.bin", "d.okr"}).exitCode, 0);
     EXPECT_EQ(readModel("d.okr").keys[1199], key(3));
-    // Named as the 24C16, the larger image is read as far as the 24C16 goes, and said so.
-    const auto cut = run({"decode", "--type", "3", "--chip", "24c16", "z64.bin", "d16.okr"});
-    EXPECT_EQ(cut.exitCode, 0) << cut.err;
-    EXPECT_NE(cut.err.find("bytes were ignored"), std::string::npos) << cut.err;
+    // Named as the 24C16, the larger image is refused, not cut short.
+    EXPECT_EQ(run({"decode", "--type", "3", "--chip", "24c16", "z64.bin", "d16.okr"}).exitCode, 1);
+    EXPECT_FALSE(exists("d16.okr"));
 }
 
 } // namespace

@@ -9,9 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <unistd.h>
 
 namespace okran {
 namespace {
@@ -416,212 +414,6 @@ TEST_F(TableCommands, ExportThenImportIsExactForDamagedModels) {
     EXPECT_EQ(readModel("out.okr").individualCodes[2], 0x0007);
 }
 
-// The Russian header of a 24C16 apartment table in Windows-1251, cells split at `separator`.
-std::string russianHeader1251(char separator) {
-    // "№ кв.", "инд. код", "ключ N" letter by letter in the code page.
-    const std::string apartment = "\xB9 \xEA\xE2.";
-    const std::string code = "\xE8\xED\xE4. \xEA\xEE\xE4";
-    std::string out = apartment + separator + code;
-    for (int k = 1; k <= 6; ++k)
-        out += separator + std::string("\xEA\xEB\xFE\xF7 ") + std::to_string(k);
-    return out + "\r\n";
-}
-
-// UTF-16 little endian with its byte order mark, from ASCII and the few Cyrillic letters used.
-std::string utf16(const std::string& utf8) {
-    std::string out = "\xFF\xFE";
-    for (std::size_t i = 0; i < utf8.size(); ++i) {
-        unsigned point = static_cast<unsigned char>(utf8[i]);
-        if (point >= 0xC0) { // two-byte sequences only: enough for Cyrillic and №'s three
-            if (point >= 0xE0) {
-                point = ((point & 0x0F) << 12) |
-                        ((static_cast<unsigned char>(utf8[i + 1]) & 0x3F) << 6) |
-                        (static_cast<unsigned char>(utf8[i + 2]) & 0x3F);
-                i += 2;
-            } else {
-                point = ((point & 0x1F) << 6) | (static_cast<unsigned char>(utf8[i + 1]) & 0x3F);
-                i += 1;
-            }
-        }
-        out += static_cast<char>(point & 0xFF);
-        out += static_cast<char>(point >> 8);
-    }
-    return out;
-}
-
-// Every form a spreadsheet saves, and the files that hold no table, under each way of
-// importing: a file's rows are taken whatever its form, and a file without a good line is
-// refused with nothing written, so no table is ever emptied for nothing (the house keeps its
-// keys, the output is not made).
-TEST_F(TableCommands, ImportReadsEverySpreadsheetFormAndNeverEmptiesATableForNothing) {
-    writeModel("house.okr", house());
-    const std::string row = "7,4321,C1C2C3,,,,,";
-    const std::string russianRow = "7;4321;C1C2C3;;;;;\r\n";
-    enum Outcome { Taken, NothingImported, LineRefused, NotAFile };
-    struct FileCase {
-        const char* name;
-        std::string bytes;   // written to name; empty name: bytes ignored, path used as is
-        std::string form;    // what okran says the file is; empty for UTF-8 with commas
-        Outcome plain;       // merge or --replace
-        Outcome skippingBad; // with --skip-bad
-    };
-    const FileCase files[] = {
-        {"comma.csv", kHeader16 + row + "\r\n", "", Taken, Taken},
-        {"semicolon.csv",
-         "№ кв.;инд. код;ключ 1;ключ 2;ключ 3;ключ 4;ключ 5;ключ 6\r\n" + russianRow,
-         "read as semicolon-separated (as a Russian spreadsheet saves it)", Taken, Taken},
-        {"utf16.csv", utf16(std::string(kHeader16) + row + "\r\n"), "read as UTF-16", Taken, Taken},
-        {"utf16-semicolon.csv",
-         utf16("№ кв.;инд. код;ключ 1;ключ 2;ключ 3;ключ 4;ключ 5;ключ 6\r\n" + russianRow),
-         "read as UTF-16, semicolon-separated", Taken, Taken},
-        {"cp1251.csv", russianHeader1251(';') + russianRow,
-         "read as Windows-1251, semicolon-separated", Taken, Taken},
-        {"cr-only.csv", "N ap.,ind. code,key 1,key 2,key 3,key 4,key 5,key 6\r" + row + "\r", "",
-         Taken, Taken},
-        {"bom.csv", "\xEF\xBB\xBF" + std::string(kHeader16) + row + "\r\n", "", Taken, Taken},
-        {"empty.csv", "", "", NothingImported, NothingImported},
-        {"header-only.csv", kHeader16, "", NothingImported, NothingImported},
-        {"unclosed-quote.csv", std::string(kHeader16) + "7,4321,\"C1C2C3,,,,,\r\n", "",
-         NothingImported, NothingImported},
-        {"unclosed-after-a-row.csv", std::string(kHeader16) + row + "\r\n8,,\"C1,,,,,\r\n", "",
-         LineRefused, Taken},
-        {"utf16-without-rows.csv", utf16(kHeader16), "read as UTF-16", NothingImported,
-         NothingImported},
-        {"/dev/null", "", "", NotAFile, NotAFile},
-    };
-    struct Mode {
-        const char* name;
-        Args options;
-        bool replace;
-        bool skipBad;
-    };
-    const Mode modes[] = {{"merge", {}, false, false},
-                          {"--replace", {"--replace"}, true, false},
-                          {"--skip-bad", {"--skip-bad"}, false, true},
-                          {"both", {"--replace", "--skip-bad"}, true, true}};
-    for (const FileCase& file : files) {
-        const bool device = file.name[0] == '/';
-        if (!device) writeText(file.name, file.bytes);
-        for (const Mode& mode : modes) {
-            const std::string name = std::string(file.name) + ", " + mode.name;
-            std::filesystem::remove(path("out.okr"));
-            Args args{"import", "--csv"};
-            args.insert(args.end(), mode.options.begin(), mode.options.end());
-            args.insert(args.end(), {file.name, "house.okr", "out.okr"});
-            const auto result = run(args);
-            const Outcome outcome = mode.skipBad ? file.skippingBad : file.plain;
-            if (!file.form.empty()) {
-                EXPECT_NE(result.err.find(file.form), std::string::npos) << name << result.err;
-            }
-            if (outcome != Taken) {
-                EXPECT_EQ(result.exitCode, 1) << name << "\n" << result.err;
-                EXPECT_FALSE(exists("out.okr")) << name;
-                const char* said = outcome == NothingImported ? "Nothing was imported"
-                                   : outcome == LineRefused   ? "nothing was written"
-                                                              : "not a regular file";
-                EXPECT_NE(result.err.find(said), std::string::npos) << name << "\n" << result.err;
-                continue;
-            }
-            ASSERT_EQ(result.exitCode, 0) << name << "\n" << result.err;
-            const ControllerModel out = readModel("out.okr");
-            EXPECT_EQ(out.keys[42], kC) << name;
-            EXPECT_EQ(out.individualCodes[7], 0x4321) << name;
-            // The rows the file does not name: kept on a merge, emptied on a replace.
-            EXPECT_EQ(out.keys[0], mode.replace ? KeyCode::empty() : kA) << name;
-            EXPECT_EQ(out.individualCodes[3], mode.replace ? kEmptyDigitWord : 0x3333) << name;
-        }
-    }
-    EXPECT_EQ(readModel("house.okr"), house());
-    EXPECT_NE(
-        run({"import", "--csv", "--replace", "empty.csv", "house.okr", "ru.okr"}, "ru_RU.UTF-8")
-            .err.find("Ничего не импортировано"),
-        std::string::npos);
-}
-
-// A code a spreadsheet would take for a number goes out as ="0123", which comes back whole in
-// either form a spreadsheet saves it (the formula kept, or its text); a code in a form no
-// export writes (a number in a spreadsheet's notation, a formula of another text) is refused.
-TEST_F(TableCommands, CodesASpreadsheetWouldChangeGoOutAsTextAndComeBack) {
-    ControllerModel model = modelOf(0);
-    model.individualCodes[1] = 0x0123;
-    model.individualCodes[2] = 0x45E2;
-    model.individualCodes[3] = 0x4567;
-    model.individualCodes[4] = 0xA0B0;
-    model.codeCount = 4; // as the import counts the codes it sets
-    writeModel("codes.okr", model);
-    ASSERT_EQ(run({"export", "--csv", "codes.okr", "codes.csv"}).exitCode, 0);
-    const std::string csv = readText("codes.csv");
-    for (const char* line :
-         {"\r\n1,\"=\"\"0123\"\"\",", "\r\n2,\"=\"\"45E2\"\"\",", "\r\n3,4567,", "\r\n4,A0B0,"})
-        EXPECT_NE(csv.find(line), std::string::npos) << line << "\n" << csv.substr(0, 300);
-    writeModel("blank.okr", modelOf(0));
-    ASSERT_EQ(run({"import", "--csv", "codes.csv", "blank.okr", "back.okr"}).exitCode, 0);
-    EXPECT_EQ(readModel("back.okr"), model);
-    // What a spreadsheet that works the formulas out saves: the texts themselves.
-    writeText("saved.csv", std::string(kHeader16) + "1,0123,,,,,,\r\n2,45E2,,,,,,\r\n");
-    ASSERT_EQ(run({"import", "--csv", "saved.csv", "blank.okr", "saved.okr"}).exitCode, 0);
-    EXPECT_EQ(readModel("saved.okr").individualCodes[1], 0x0123);
-    EXPECT_EQ(readModel("saved.okr").individualCodes[2], 0x45E2);
-
-    for (const char* code :
-         {"4.5E+03", "\"4,50E+03\"", "4500.0", "\"=\"\"123\"\"\"", "\"=\"\"45E2\"\"+1\"", "=4500"}) {
-        writeText("bad.csv", std::string(kHeader16) + "2," + code + ",,,,,,\r\n");
-        const auto result = run({"import", "--csv", "--skip-bad", "bad.csv", "blank.okr", "o.okr"});
-        EXPECT_EQ(result.exitCode, 1) << code;
-        EXPECT_NE(result.err.find("is not four digits"), std::string::npos) << code << result.err;
-    }
-
-    ASSERT_EQ(run({"export", "--csv", "--bom", "codes.okr", "bom.csv"}).exitCode, 0);
-    EXPECT_EQ(readText("bom.csv"), "\xEF\xBB\xBF" + csv);
-    ASSERT_EQ(run({"import", "--csv", "bom.csv", "blank.okr", "bom.okr"}).exitCode, 0);
-    EXPECT_EQ(readModel("bom.okr"), model);
-}
-
-// The spreadsheet program on this machine, when there is one: LibreOffice run without a window.
-std::string spreadsheetProgram() {
-    for (const char* candidate :
-         {"/usr/bin/soffice", "/usr/local/bin/soffice", "/usr/lib/libreoffice/program/soffice",
-          "/opt/libreoffice/program/soffice"})
-        if (::access(candidate, X_OK) == 0) return candidate;
-    return {};
-}
-
-// The export opened and saved by a real spreadsheet (LibreOffice Calc, as a user opens a CSV:
-// every cell in the standard format) comes back through import as the same model: the codes a
-// spreadsheet takes for numbers (0123, 45E2) too.
-TEST_F(TableCommands, ASpreadsheetsOpenAndSaveOfTheExportImportsAsTheSameModel) {
-    const std::string soffice = spreadsheetProgram();
-    if (soffice.empty())
-        GTEST_SKIP() << "LibreOffice (soffice) is not installed: the spreadsheet round trip is "
-                        "not run";
-    ControllerModel model = modelOf(0);
-    model.keys[0] = kA;
-    model.keys[7] = kB;
-    model.individualCodes[1] = 0x0123;
-    model.individualCodes[2] = 0x45E2;
-    model.individualCodes[3] = 0x4567;
-    model.individualCodes[4] = 0x1E10;
-    model.individualCodes[5] = 0x0000;
-    writeModel("codes.okr", model);
-    for (const char* lang : {"en", "ru"}) {
-        SCOPED_TRACE(lang);
-        ASSERT_EQ(run({"export", "--csv", "--lang", lang, "codes.okr", "table.csv"}).exitCode, 0);
-        std::filesystem::remove_all(path("saved"));
-        // Comma-separated, quoted by ", UTF-8 (76), from line 1; saved back the same way.
-        const std::string command =
-            "cd '" + dir.path().string() + "' && timeout 180 '" + soffice +
-            "' -env:UserInstallation=file://" + path("profile") +
-            " --headless --infilter=CSV:44,34,76,1 --convert-to 'csv:Text - txt - csv "
-            "(StarCalc):44,34,76,1' --outdir saved table.csv >/dev/null 2>&1";
-        ASSERT_EQ(std::system(command.c_str()), 0) << command;
-        ASSERT_TRUE(exists("saved/table.csv"));
-        writeModel("blank.okr", modelOf(0));
-        const auto back = run({"import", "--csv", "saved/table.csv", "blank.okr", "back.okr"});
-        ASSERT_EQ(back.exitCode, 0) << back.err << readText("saved/table.csv").substr(0, 400);
-        EXPECT_EQ(readModel("back.okr"), model) << readText("saved/table.csv").substr(0, 400);
-    }
-}
-
 // A file of a million bad lines gets the first twenty named and the rest counted; a line of
 // sixteen million commas is one refusal.
 TEST_F(TableCommands, ImportNamesTheFirstTwentyRefusedLinesAndCountsTheRest) {
@@ -636,9 +428,9 @@ TEST_F(TableCommands, ImportNamesTheFirstTwentyRefusedLinesAndCountsTheRest) {
     for (int line = 1; line <= 20; ++line)
         expected += "lines.csv:" + std::to_string(line) +
                     ": the line has 1 cells; the table has 8 columns\n";
-    expected += "lines.csv: … and 999980 more line(s) refused\n"
-                "okran: Nothing was imported: no line of the file was accepted (1000000 "
-                "refused)\n";
+    expected +=
+        "lines.csv: … and 999980 more line(s) refused\n"
+        "okran: nothing was written: 1000000 line(s) refused (--skip-bad leaves them out)\n";
     EXPECT_EQ(many.err, expected);
     EXPECT_FALSE(exists("out.okr"));
 
@@ -649,23 +441,23 @@ TEST_F(TableCommands, ImportNamesTheFirstTwentyRefusedLinesAndCountsTheRest) {
               "commas.csv:1: the line has 16777217 cells; the table has 8 columns\n");
 }
 
-// Nothing of the file reaches the terminal raw: escape sequences, NULs, line breaks and C1
-// controls come out as \xNN. (A file with bytes that are no UTF-8 is read as Windows-1251.)
+// Nothing of the file reaches the terminal raw: escape sequences, NULs, line breaks, C1
+// controls and bytes that are no UTF-8 come out as \xNN.
 TEST_F(TableCommands, ImportShowsTheFilesControlCharactersEscaped) {
     writeModel("blank.okr", modelOf(0));
     writeText("evil.csv", std::string(kHeader16) + "\x1B]0;title\x07,,,,,,,\r\n" + "1,,A" +
                               std::string(1, '\0') + "B,,,,,\r\n" +
                               "2,,\"AB\r\nCD\",,,,,\r\n"
                               "4,,\xC2\x9B"
-                              "2J,,,,,\r\n");
+                              "2J\xFF,,,,,\r\n");
     const auto result = run({"import", "--csv", "evil.csv", "blank.okr", "out.okr"});
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(result.err,
               "evil.csv:2: the table has no row \\x1B]0;title\\x07\n"
               "evil.csv:3: the key 'A\\x00B' is not six hexadecimal digits\n"
               "evil.csv:4: the key 'AB\\x0D\\x0ACD' is not six hexadecimal digits\n"
-              "evil.csv:6: the key '\\xC2\\x9B2J' is not six hexadecimal digits\n"
-              "okran: Nothing was imported: no line of the file was accepted (4 refused)\n");
+              "evil.csv:6: the key '\\xC2\\x9B2J\\xFF' is not six hexadecimal digits\n"
+              "okran: nothing was written: 4 line(s) refused (--skip-bad leaves them out)\n");
 }
 
 } // namespace

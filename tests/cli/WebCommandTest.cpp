@@ -16,7 +16,6 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
-#include <vector>
 
 namespace okran {
 namespace {
@@ -113,13 +112,10 @@ protected:
     }
 
     static inline const std::pair<const char*, const char*> kSiteFiles[] = {
-        {"index.html", "<p>page</p>"}, {"app.js", "let a;"},
-        {"module.mjs", "export {};"},  {"okran.wasm", "(module)"},
-        {"style.css", "p {}"},         {"texts.json", "{}"},
-        {"icon.svg", "<svg/>"},        {"icon.png", "PNG"},
-        {"app.webmanifest", "{}"},     {"sub/index.html", "<p>sub</p>"},
-        {"sub/notes.txt", "notes"},    {"data.bin", "bytes"},
-        {"LOUD.JS", "let b;"},         {"Mixed.Svg", "<svg/>"},
+        {"index.html", "<p>page</p>"},    {"app.js", "let a;"},       {"module.mjs", "export {};"},
+        {"okran.wasm", "(module)"},       {"style.css", "p {}"},      {"texts.json", "{}"},
+        {"icon.svg", "<svg/>"},           {"icon.png", "PNG"},        {"app.webmanifest", "{}"},
+        {"sub/index.html", "<p>sub</p>"}, {"sub/notes.txt", "notes"}, {"data.bin", "bytes"},
     };
 
     test::TempDir dir;
@@ -150,9 +146,6 @@ TEST_F(WebCommand, ServesTheFilesWithTheirTypes) {
         {"/sub/", "<p>sub</p>", "text/html; charset=utf-8"},
         {"/app.js?v=2#top", "let a;", "text/javascript; charset=utf-8"},
         {"/%61pp.js", "let a;", "text/javascript; charset=utf-8"},
-        // Extensions in any case.
-        {"/LOUD.JS", "let b;", "text/javascript; charset=utf-8"},
-        {"/Mixed.Svg", "<svg/>", "image/svg+xml"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.target);
@@ -167,7 +160,7 @@ TEST_F(WebCommand, ServesTheFilesWithTheirTypes) {
 
 TEST_F(WebCommand, ServesNothingOutsideTheFolderNorAListing) {
     serve();
-    const std::pair<std::string, int> cases[] = {
+    const std::pair<const char*, int> cases[] = {
         {"/../secret.txt", 404},
         {"/%2e%2e/secret.txt", 404},
         {"/%2E%2E%2Fsecret.txt", 404},
@@ -181,8 +174,6 @@ TEST_F(WebCommand, ServesNothingOutsideTheFolderNorAListing) {
         {"/bad%zz", 400},
         {"/truncated%4", 400},
         {"/nul%00.html", 400},
-        {std::string("/index.html\0.js", 15), 400}, // a raw NUL would cut the path short
-        {"/tab\there", 400},
         {"index.html", 400},
         {"http://elsewhere/index.html", 400},
     };
@@ -210,117 +201,11 @@ TEST_F(WebCommand, AnswersGetAndHeadAlone) {
     EXPECT_EQ(request(port, "GET / HTTP/1.1 extra\r\n\r\n").status, 400);
     EXPECT_EQ(request(port, "GET / SPDY/3\r\n\r\n").status, 400);
     EXPECT_EQ(request(port, "GET /" + std::string(20000, 'a') + " HTTP/1.1\r\n\r\n").status, 431);
-    // Lines ended by a bare LF are taken as well, answered at once rather than left waiting.
-    const Response bare = request(port, "GET /app.js HTTP/1.1\nHost: 127.0.0.1\n\n");
-    EXPECT_EQ(bare.status, 200);
-    EXPECT_EQ(bare.body, "let a;");
-    EXPECT_EQ(request(port, "garbage\n\n").status, 400);
 
     // A connection that says nothing holds up no one else.
     const int idle = connectTo(htonl(INADDR_LOOPBACK), port);
     EXPECT_EQ(get(port, "/").status, 200);
     if (idle >= 0) ::close(idle);
-}
-
-TEST_F(WebCommand, AnUnchangedFileIsAnswered304) {
-    serve();
-    const Response first = get(port, "/app.js");
-    const std::string tag = first.header("ETag");
-    const std::string modified = first.header("Last-Modified");
-    ASSERT_EQ(tag.front(), '"') << first.head;
-    ASSERT_NE(modified.find(" GMT"), std::string::npos) << first.head;
-    const auto conditional = [&](const std::string& header) {
-        return request(port, "GET /app.js HTTP/1.1\r\n" + header + "\r\n\r\n");
-    };
-    struct Case {
-        std::string header;
-        int status;
-    };
-    const Case cases[] = {
-        {"If-None-Match: " + tag, 304},
-        {"if-none-match: \"other\", " + tag, 304},
-        {"If-None-Match: *", 304},
-        {"If-None-Match: \"other\"", 200},
-        {"If-Modified-Since: " + modified, 304},
-        {"If-Modified-Since: Thu, 01 Jan 1970 00:00:01 GMT", 200},
-        {"If-Modified-Since: yesterday", 200},
-        // The tag decides when both are sent.
-        {"If-None-Match: \"other\"\r\nIf-Modified-Since: " + modified, 200},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.header);
-        const Response r = conditional(c.header);
-        EXPECT_EQ(r.status, c.status);
-        EXPECT_EQ(r.body, c.status == 304 ? "" : "let a;");
-        EXPECT_EQ(r.header("ETag"), tag);
-    }
-    // A changed file is a new version.
-    writeText(site / "app.js", "let changed;");
-    const Response changed = conditional("If-None-Match: " + tag);
-    EXPECT_EQ(changed.status, 200);
-    EXPECT_EQ(changed.body, "let changed;");
-    EXPECT_NE(changed.header("ETag"), tag);
-}
-
-TEST_F(WebCommand, ALargeFileGoesOutWholeWhileOthersAreServed) {
-    std::string large(5 << 20, '\0');
-    for (std::size_t i = 0; i < large.size(); ++i)
-        large[i] = static_cast<char>(i * 131 + i / 4096);
-    writeText(site / "large.bin", large);
-    serve();
-    // One browser asks for it and does not read yet; another is served meanwhile.
-    const int slow = connectTo(htonl(INADDR_LOOPBACK), port);
-    ASSERT_GE(slow, 0);
-    const std::string ask = "GET /large.bin HTTP/1.1\r\n\r\n";
-    ASSERT_EQ(::send(slow, ask.data(), ask.size(), MSG_NOSIGNAL), static_cast<ssize_t>(ask.size()));
-    EXPECT_EQ(get(port, "/app.js").body, "let a;");
-    std::string raw;
-    char buffer[65536];
-    for (ssize_t n; (n = ::recv(slow, buffer, sizeof buffer, 0)) > 0;)
-        raw.append(buffer, static_cast<std::size_t>(n));
-    ::close(slow);
-    const std::size_t end = raw.find("\r\n\r\n");
-    ASSERT_NE(end, std::string::npos);
-    EXPECT_NE(raw.find("Content-Length: " + std::to_string(large.size())), std::string::npos);
-    EXPECT_TRUE(raw.compare(end + 4, std::string::npos, large) == 0) << raw.size() - end - 4;
-}
-
-TEST_F(WebCommand, SlowClientsKeepNoOneElseOut) {
-    serve();
-    // More clients than the server holds at once, each having sent a part of its head.
-    std::vector<int> slow;
-    for (int i = 0; i < 70; ++i) {
-        const int fd = connectTo(htonl(INADDR_LOOPBACK), port);
-        if (fd < 0) break;
-        (void)!::send(fd, "GET / HT", 8, MSG_NOSIGNAL);
-        slow.push_back(fd);
-    }
-    EXPECT_EQ(slow.size(), 70u);
-    EXPECT_EQ(get(port, "/app.js").body, "let a;");
-    for (const int fd : slow)
-        ::close(fd);
-
-    // A client trickling its head a byte at a time is dropped 5 s after it came, unanswered.
-    const int trickle = connectTo(htonl(INADDR_LOOPBACK), port);
-    ASSERT_GE(trickle, 0);
-    const timeval tick{0, 200000};
-    ::setsockopt(trickle, SOL_SOCKET, SO_RCVTIMEO, &tick, sizeof tick);
-    const std::string head = "GET / HTTP/1.1\r\nX-Slow: " + std::string(100, 'a');
-    bool dropped = false;
-    std::string answered;
-    for (std::size_t i = 0; i < head.size() && !dropped; ++i) {
-        if (::send(trickle, &head[i], 1, MSG_NOSIGNAL) != 1) {
-            dropped = true;
-            break;
-        }
-        char buffer[256];
-        const ssize_t n = ::recv(trickle, buffer, sizeof buffer, 0);
-        if (n == 0) dropped = true;
-        if (n > 0) answered.append(buffer, static_cast<std::size_t>(n));
-    }
-    ::close(trickle);
-    EXPECT_TRUE(dropped) << "still connected after " << head.size() * 0.2 << " s";
-    EXPECT_EQ(answered, "");
 }
 
 TEST_F(WebCommand, ListensOnLoopbackAlone) {

@@ -9,16 +9,12 @@
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
 #include <cstdint>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <netinet/in.h>
 #include <numeric>
 #include <sys/file.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace {
 
@@ -251,6 +247,7 @@ TEST_F(Kx21EmuWebSocket, OnlyPagesFromThisComputerAreServed) {
         "http://127.0.0.1.evil.test",
         "https://127.0.0.1:8020",
         "http://user@127.0.0.1:8020",
+        "null",
         "file://",
         QString::fromStdString(longOrigin),
     };
@@ -263,32 +260,14 @@ TEST_F(Kx21EmuWebSocket, OnlyPagesFromThisComputerAreServed) {
             "kx21-emu serves pages from this computer only, not from " + origin.left(20)))
             << origin.toStdString() << ": " << page.socket().closeReason().toStdString();
     }
-    // "null": a page opened from a file on this computer.
     for (const char* origin : {"", "http://127.0.0.1:8020", "http://localhost:1",
-                               "http://[::1]:8020", "http://localhost", "null"}) {
+                               "http://[::1]:8020", "http://localhost"}) {
         Page page(url, origin);
         ASSERT_TRUE(page.connected()) << origin;
         EXPECT_EQ(page.exchange({kCheck}, 1), Bytes{0x80}) << origin;
         page.socket().close();
         ASSERT_TRUE(page.closed()) << origin;
     }
-}
-
-TEST_F(Kx21EmuWebSocket, OversizedMessagesCloseTheConnection) {
-    Program program({"--chip", "24c16", "--websocket", "127.0.0.1:0"});
-    const std::string url = websocketUrl(program);
-    {
-        Page page(url);
-        ASSERT_TRUE(page.connected());
-        ASSERT_EQ(page.exchange({kCheck}, 1), Bytes{0x80});
-        page.exchange(Bytes(5000, kCheck), 1);
-        ASSERT_TRUE(page.closed());
-        EXPECT_EQ(page.socket().closeCode(), QWebSocketProtocol::CloseCodeTooMuchData);
-    }
-    // The emulator serves the next page.
-    Page page(url);
-    ASSERT_TRUE(page.connected());
-    EXPECT_EQ(page.exchange({kCheck}, 1), Bytes{0x80});
 }
 
 struct RefusedAddress {

@@ -230,9 +230,6 @@ TEST(FileIo, ReplacingWorksForTheLongestNameTheFolderTakes) {
 // A data file holds the controller's passwords: replacing a private file must not leave it
 // readable by others.
 TEST(FileIo, ReplacingKeepsTheModeOfTheReplacedFile) {
-#ifdef _WIN32
-    GTEST_SKIP() << "POSIX modes and links; Windows' attributes are FileIoWindowsTest's";
-#endif
     okran::test::TempDir dir;
     const std::string path = dir.file("private.okr");
     writeBytes(path, Bytes(3, 0));
@@ -244,9 +241,6 @@ TEST(FileIo, ReplacingKeepsTheModeOfTheReplacedFile) {
 
 // Writing to a link updates the file it points to, as writing in place would; the link stays.
 TEST(FileIo, ReplacingThroughALinkWritesTheLinkedFile) {
-#ifdef _WIN32
-    GTEST_SKIP() << "POSIX modes and links; Windows' attributes are FileIoWindowsTest's";
-#endif
     okran::test::TempDir dir;
     namespace fs = std::filesystem;
     fs::create_directory(dir.file("store"));
@@ -260,9 +254,6 @@ TEST(FileIo, ReplacingThroughALinkWritesTheLinkedFile) {
 // A new file never takes the place of anything there: a file, a link (dangling too) or a
 // folder stays as it was, and no temporary file is left beside it.
 TEST(FileIo, NewFileIsWrittenWholeAndNeverOverWhatIsThere) {
-#ifdef _WIN32
-    GTEST_SKIP() << "POSIX modes and links; Windows' attributes are FileIoWindowsTest's";
-#endif
     okran::test::TempDir dir;
     namespace fs = std::filesystem;
     ASSERT_EQ(writeNewFile(dir.file("new.txt"), Bytes{1, 2}.data(), 2), "");

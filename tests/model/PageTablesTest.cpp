@@ -280,7 +280,7 @@ TEST(TableCsv, SetsTheRowsTheLinesNameAndRefusesEachBadLineByItsNumber) {
          code5},
         {"a header with blanks around its cells",
          t0,
-         " N ap. ,ind. code,key 1,key 2,key 3,key 4,key 5, key 6\r\n9,,,,,,,\r\n",
+         " N ap. ,ind. code,key 1,key 2,key 3,key 4,key 5, key 6\r\n",
          {},
          untouched,
          code5},
@@ -372,8 +372,7 @@ TEST(TableCsv, SetsTheRowsTheLinesNameAndRefusesEachBadLineByItsNumber) {
          {{0, kA}, {30, kC}},
          code5},
         {"empty file", t0, "", {1}, untouched, code5},
-        // No table is set from a file without a row: it is refused at its header.
-        {"the header alone", t0, h, {1}, untouched, code5},
+        {"the header alone", t0, h, {}, untouched, code5},
         // Row 1's line is refused, so its key stays and refuses the line that takes it.
         {"key list: the master key is refused, and the row it would have freed stays",
          t2,
@@ -486,8 +485,7 @@ TEST(TableCsv, MergeOrReplaceAndWhatEachChanges) {
          0,
          0,
          {{1, kB}, {30, kC}}},
-        {"a row that changes nothing replaces with an empty table", h + "9,,,,,,,\r\n",
-         TableImportMode::Replace, 2, 0, 2, {}},
+        {"the header alone replaces with an empty table", h, TableImportMode::Replace, 2, 0, 2, {}},
     };
     for (const Case& c : cases) {
         const TableImport result = importInto(importBase(t0), t0, c.csv, c.mode);
@@ -546,6 +544,7 @@ TEST(TableCsv, RefusalsQuoteTheFileWithItsControlCharactersEscaped) {
         {"\xE2\x80\xAE"
          "FEDCBA",
          "\\xE2\\x80\\xAEFEDCBA"},
+        {"\xFF\xC3", "\\xFF\\xC3"},
         {"a\\b", "a\\x5Cb"},
         {"ключ", "ключ"},
         {std::string(1000, 'A'), std::string(40, 'A') + "…"},

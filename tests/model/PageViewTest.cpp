@@ -257,9 +257,6 @@ TEST(PageView, FieldsShowTheirValueInTheFormatOfTheirControl) {
          FieldKind::MaskEdit, "12", true},
         {4, "MaskEdit6", [](ControllerModel& m) { m.servicePassword = 0xFFFF; },
          FieldKind::MaskEdit, "FFFF", true},
-        // Four digits kept from a converted type's service password: shown whole, marked.
-        {4, "MaskEdit6", [](ControllerModel& m) { m.servicePassword = 0x5807; },
-         FieldKind::MaskEdit, "5807", false},
         {4, "MaskEdit5", [](ControllerModel& m) { m.systemPassword = 0x1005; }, FieldKind::MaskEdit,
          "1005", true},
         {2, "Edit2", [](ControllerModel& m) { m.masterKey = KeyCode::empty(); }, FieldKind::Edit,

@@ -1,7 +1,7 @@
 // Typing codes and keys into the tables: commits on the fourth digit or sixth character,
-// deletion keys per table, the reader check, leaving a cell unfinished, copy and paste, and the
-// hand-over of a typed key to the placement. The tables are a fake page of strings that behaves
-// like the window's grids: a key the rules pass on moves the current cell or types its character.
+// deletion keys per table, the reader check, leaving a cell unfinished, and the hand-over of a
+// typed key to the placement. The tables are a fake page of strings that behaves like the
+// window's grids: a key the rules pass on moves the current cell or types its character.
 #include "editing/TableEntry.h"
 
 #include "DigitCoding.h"
@@ -32,9 +32,6 @@ public:
     std::map<KeyTable, CellPos> current;
     std::map<std::pair<KeyTable, std::pair<int, int>>, std::string> texts;
     int readerMessages = 0;
-    std::vector<std::pair<EntryRefusal, std::string>> refusals;
-    std::string clipboard;
-    int tabsOut = 0; // Tab passed on: the focus would go to the next control
     bool modified = false;
     int pageFills = 0;
     std::vector<PlacementSignal> signals;
@@ -63,12 +60,7 @@ public:
     void markModified() override { modified = true; }
     void giveSignal(PlacementSignal signal) override { signals.push_back(signal); }
     bool readerChosen() const override { return reader != Reader::None; }
-    void refused(EntryRefusal why, const std::string& pasted) override {
-        if (why == EntryRefusal::ReaderNotChosen) ++readerMessages;
-        refusals.emplace_back(why, pasted);
-    }
-    void copyText(const std::string& text) override { clipboard = text; }
-    std::string pastedText() override { return clipboard; }
+    void showReaderMessage() override { ++readerMessages; }
     void placeKey(const std::array<std::uint8_t, 3>& received) override {
         PlacementRequest request;
         request.type = controllerType;
@@ -152,12 +144,6 @@ public:
             case vk::End:
                 cell.column = lastColumn;
                 break;
-            case vk::PageDown:
-                cell.row = std::min(shape.rows, cell.row + 10);
-                break;
-            case vk::Tab:
-                ++tabsOut;
-                break;
             default:
                 if (typed) setCellText(table, cell, cellText(table, cell) + typed);
             }
@@ -175,12 +161,10 @@ public:
                 const std::string name = script.substr(i + 1, end - i - 1);
                 i = end;
                 static const std::map<std::string, int> named{
-                    {"Up", vk::Up},         {"Down", vk::Down},  {"Left", vk::Left},
-                    {"Right", vk::Right},   {"Home", vk::Home},  {"End", vk::End},
-                    {"Del", vk::Delete},    {"Back", vk::Back},  {"Clear", vk::Clear},
-                    {"Ret", vk::Return},    {"Tab", vk::Tab},    {"Num5", vk::Numpad0 + 5},
-                    {"PgDn", vk::PageDown}, {"Esc", vk::Escape}, {"Copy", vk::Copy},
-                    {"Paste", vk::Paste}};
+                    {"Up", vk::Up},       {"Down", vk::Down}, {"Left", vk::Left},
+                    {"Right", vk::Right}, {"Home", vk::Home}, {"End", vk::End},
+                    {"Del", vk::Delete},  {"Back", vk::Back}, {"Clear", vk::Clear},
+                    {"Ret", vk::Return},  {"Tab", vk::Tab},   {"Num5", vk::Numpad0 + 5}};
                 const int key = named.at(name);
                 stroke(table, key, name == "Num5" ? '5' : 0);
                 continue;
@@ -231,11 +215,8 @@ const CodeCase kCodeCases[] = {
      200, "4321", 4},
     {"last code row of the DS1995 form stays", KeyTable::StringGrid2, 5, 100, kEmptyDigitWord,
      "4321", 0x4321, 100, "4321", 4},
-    {"an arrow ends the entry and moves", KeyTable::SGrid4, 4, 5, 0x0042, "1<Down>", 0x0042, 6,
-     "0042", 3},
-    {"escape drops the entry and stays", KeyTable::SGrid1, 0, 5, 0x0042, "12<Esc>", 0x0042, 5,
-     "0042", 3},
-    {"page down ends the entry", KeyTable::SGrid6, 5, 5, 0x0042, "12<PgDn>", 0x0042, 15, "0042", 3},
+    {"arrow is swallowed and shows the stored code", KeyTable::SGrid4, 4, 5, 0x0042, "1<Down>",
+     0x0042, 5, "0042", 3},
     {"delete empties the code", KeyTable::SGrid1, 0, 5, 0x2222, "<Del>", kEmptyDigitWord, 5, "FFFF",
      2},
     {"clear empties the code", KeyTable::SGrid9, 6, 150, 0x2222, "<Clear>", kEmptyDigitWord, 150,
@@ -579,43 +560,19 @@ struct ReaderCheckCase {
 
 const ReaderCheckCase kReaderCases[] = {
     {"first key typed into a key list", KeyTable::SGrid2, 2, {1, 1}, "A", 1, false, {1, 1}},
-    {"arrow in a key list moves", KeyTable::SGrid2, 2, {1, 1}, "<Down>", 0, false, {1, 2}},
-    {"guard keys move", KeyTable::SGrid3, 2, {1, 1}, "<Down>", 0, false, {1, 2}},
-    {"delete in a key list is refused", KeyTable::SGrid2, 2, {1, 1}, "<Del>", 1, false, {1, 1}},
-    {"page down, escape and return with nothing typed",
-     KeyTable::SGrid11,
-     7,
-     {1, 1},
-     "<Esc><Ret><PgDn>",
-     0,
-     false,
-     {1, 11}},
-    {"arrow in SGrid4 moves, modifying nothing",
-     KeyTable::SGrid4,
-     4,
-     {2, 1},
-     "<Down>",
-     0,
-     false,
-     {2, 2}},
+    {"arrow in a key list", KeyTable::SGrid2, 2, {1, 1}, "<Down>", 1, false, {1, 1}},
+    {"guard keys", KeyTable::SGrid3, 2, {1, 1}, "<Down>", 1, false, {1, 1}},
+    {"arrow in SGrid4 moves", KeyTable::SGrid4, 4, {2, 1}, "<Down>", 0, true, {2, 2}},
     {"delete in SGrid4 passes the check", KeyTable::SGrid4, 4, {2, 1}, "<Del>", 0, true, {2, 1}},
     {"other keys in SGrid4 are refused", KeyTable::SGrid4, 4, {2, 1}, "5", 1, false, {2, 1}},
     {"SGrid1 counts as modified even when refused",
      KeyTable::SGrid1,
      0,
      {2, 1},
-     "5",
+     "<Down>",
      1,
      true,
      {2, 1}},
-    {"SGrid1 arrows move and modify nothing",
-     KeyTable::SGrid1,
-     0,
-     {2, 1},
-     "<Down><Right>",
-     0,
-     false,
-     {3, 2}},
     {"SGrid1 code cell needs no reader", KeyTable::SGrid1, 0, {1, 1}, "1", 0, true, {1, 1}},
     {"each key is refused once", KeyTable::SGrid9, 6, {3, 1}, "AB", 2, false, {3, 1}},
 };
@@ -720,7 +677,7 @@ TEST(Deletion, EmptyKeyCellChangesNothing) {
     EXPECT_EQ(page.text(KeyTable::SGrid1, 3, 3), "FF FF FF");
 }
 
-TEST(Deletion, SideArrowsEndTheEntryInSingleColumnTables) {
+TEST(Deletion, SideArrowsAreRejectedInSingleColumnTables) {
     ControllerModel model = newModel(7);
     FakePage page(model);
     page.controllerType = 7;
@@ -760,198 +717,6 @@ TEST(ExtraKeys, SystemKeyTableAcceptsNoTyping) {
     EXPECT_EQ(page.text(KeyTable::StringGrid1, 1, 2), "FF FF FF");
     page.keys(KeyTable::StringGrid1, "<Down>");
     EXPECT_EQ(page.currentCell(KeyTable::StringGrid1), (CellPos{1, 3}));
-}
-
-// ---- Tab, copy and paste -----------------------------------------------------------------
-
-TEST(Leaving, TabLeavesEveryTableReaderOrNoneAndEndsTheEntry) {
-    for (const Reader reader : {Reader::None, Reader::TouchMemory}) {
-        ControllerModel model = newModel(2);
-        FakePage page(model);
-        page.controllerType = 2;
-        page.reader = reader;
-        page.fillTable(KeyTable::SGrid2);
-        page.click(KeyTable::SGrid2, {2, 3});
-        page.keys(KeyTable::SGrid2, reader == Reader::None ? "<Tab>" : "12<Tab>");
-        EXPECT_EQ(page.tabsOut, 1);
-        EXPECT_EQ(page.readerMessages, 0);
-        EXPECT_FALSE(page.entry.entryActive(KeyTable::SGrid2));
-        EXPECT_EQ(page.text(KeyTable::SGrid2, 2, 3), "FF FF FF");
-    }
-}
-
-TEST(CopyPaste, CopyGivesTheStoredTextEvenMidEntry) {
-    ControllerModel model = newModel(0);
-    model.keys[0] = KeyCode::fromMemory(0xCD, 0x12, 0xAB);
-    model.individualCodes[1] = 0x0123;
-    FakePage page(model);
-    page.reader = Reader::None;
-    page.showModel();
-    page.click(KeyTable::SGrid1, {2, 1});
-    page.keys(KeyTable::SGrid1, "<Copy>");
-    EXPECT_EQ(page.clipboard, "AB 12 CD");
-    page.click(KeyTable::SGrid1, {1, 2});
-    page.keys(KeyTable::SGrid1, "45");
-    page.modified = false;
-    page.keys(KeyTable::SGrid1, "<Copy>");
-    EXPECT_EQ(page.clipboard, "0123");
-    EXPECT_TRUE(page.entry.entryActive(KeyTable::SGrid1));
-    EXPECT_TRUE(page.refusals.empty());
-    EXPECT_FALSE(page.modified);
-}
-
-struct PasteCase {
-    const char* name;
-    KeyTable table;
-    ControllerType type;
-    CellPos cell;
-    Reader reader;
-    const char* clipboard;
-    const char* shownAfter; // the pasted-into cell's text afterwards
-    std::optional<EntryRefusal> refusal;
-    CellPos currentAfter;
-};
-
-const PasteCase kPasteCases[] = {
-    {"a key with blanks, Touch Memory",
-     KeyTable::SGrid1,
-     0,
-     {2, 1},
-     Reader::TouchMemory,
-     "ab 12 cd",
-     "AB 12 CD",
-     std::nullopt,
-     {3, 1}},
-    {"a key without blanks, RFID order",
-     KeyTable::SGrid1,
-     0,
-     {2, 1},
-     Reader::Rfid,
-     "AB12CD\n",
-     "CD 12 AB",
-     std::nullopt,
-     {3, 1}},
-    {"a guard key",
-     KeyTable::SGrid3,
-     2,
-     {1, 2},
-     Reader::TouchMemory,
-     "0A0B0C",
-     "0A 0B 0C",
-     std::nullopt,
-     {1, 3}},
-    {"a key without a reader",
-     KeyTable::SGrid2,
-     2,
-     {1, 1},
-     Reader::None,
-     "AB12CD",
-     "FF FF FF",
-     EntryRefusal::ReaderNotChosen,
-     {1, 1}},
-    {"seven digits are no key",
-     KeyTable::SGrid2,
-     2,
-     {1, 1},
-     Reader::TouchMemory,
-     "AB12CD1",
-     "FF FF FF",
-     EntryRefusal::PasteNotKey,
-     {1, 1}},
-    {"words are no key",
-     KeyTable::SGrid11,
-     7,
-     {1, 1},
-     Reader::TouchMemory,
-     "hello",
-     "FF FF FF",
-     EntryRefusal::PasteNotKey,
-     {1, 1}},
-    {"a code", KeyTable::SGrid4, 4, {1, 7}, Reader::None, " 0123 ", "0123", std::nullopt, {1, 8}},
-    {"a key is no code",
-     KeyTable::SGrid4,
-     4,
-     {1, 7},
-     Reader::None,
-     "AB12CD",
-     "FFFF",
-     EntryRefusal::PasteNotCode,
-     {1, 7}},
-    {"a row without a code",
-     KeyTable::SGrid6,
-     5,
-     {1, 250},
-     Reader::None,
-     "1234",
-     "",
-     EntryRefusal::PasteNoCell,
-     {1, 250}},
-    {"the system keys of type 9",
-     KeyTable::StringGrid1,
-     9,
-     {1, 2},
-     Reader::TouchMemory,
-     "AB12CD",
-     "FF FF FF",
-     EntryRefusal::PasteNoCell,
-     {1, 2}},
-};
-
-class Paste : public testing::TestWithParam<PasteCase> {};
-
-TEST_P(Paste, GoesThroughTheRulesOfTyping) {
-    const PasteCase& c = GetParam();
-    ControllerModel model = newModel(c.type);
-    FakePage page(model);
-    page.controllerType = c.type;
-    page.reader = c.reader;
-    page.fillTable(c.table);
-    page.click(c.table, c.cell);
-    page.clipboard = c.clipboard;
-    const ControllerModel before = model;
-    page.modified = false;
-
-    page.keys(c.table, "<Paste>");
-
-    EXPECT_EQ(page.text(c.table, c.cell.column, c.cell.row), c.shownAfter);
-    EXPECT_EQ(page.currentCell(c.table), c.currentAfter);
-    if (c.refusal) {
-        ASSERT_EQ(page.refusals.size(), 1u);
-        EXPECT_EQ(page.refusals[0].first, *c.refusal);
-        EXPECT_TRUE(model == before);
-        EXPECT_FALSE(page.modified);
-    } else {
-        EXPECT_TRUE(page.refusals.empty());
-        EXPECT_TRUE(page.modified);
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(Tables, Paste, testing::ValuesIn(kPasteCases));
-
-TEST(Paste, ADuplicateIsRefusedAsATypedOneIs) {
-    ControllerModel model = newModel(0);
-    model.keys[0] = KeyCode::fromMemory(0xCD, 0x12, 0xAB);
-    FakePage page(model);
-    page.showModel();
-    page.click(KeyTable::SGrid1, {3, 4});
-    page.clipboard = "AB 12 CD";
-    page.keys(KeyTable::SGrid1, "<Paste>");
-    EXPECT_EQ(page.text(KeyTable::SGrid1, 3, 4), "FF FF FF");
-    ASSERT_EQ(page.signals.size(), 1u);
-    EXPECT_EQ(page.signals[0], PlacementSignal::Error);
-}
-
-TEST(PastedText, KeysAndCodesAsTheInstallerWritesThem) {
-    EXPECT_EQ(pastedKey("AB12CD"), 0xAB12CDu);
-    EXPECT_EQ(pastedKey(" ab 12\tcd\r\n"), 0xAB12CDu);
-    EXPECT_EQ(pastedKey("AB 12 C"), std::nullopt);
-    EXPECT_EQ(pastedKey("AB-12-CD"), std::nullopt);
-    EXPECT_EQ(pastedKey(""), std::nullopt);
-    EXPECT_EQ(pastedCode("0123"), DigitWord(0x0123));
-    EXPECT_EQ(pastedCode("123"), std::nullopt);
-    EXPECT_EQ(pastedCode("12A4"), std::nullopt);
-    EXPECT_EQ(quotedPaste("line\nbreak"), "line break");
-    EXPECT_EQ(quotedPaste(std::string(30, 'x')), std::string(12, 'x') + "…");
 }
 
 TEST(MasterKeyField, DeleteEmptiesTheMasterKeyOtherKeysDoNothing) {

@@ -1,7 +1,7 @@
 // The window's chip commands against every way the adapter can fail them (the fault matrix
 // okran's tests run too): each ends with its message, the port closed, the model, the page and
-// the user's file as they were, no working file left, and the same command works once the fault
-// is gone.
+// the user's file as they were, the working file left only where a failure leaves it, and the
+// same command works once the fault is gone.
 #include "ChipFaultCases.h"
 #include "WindowFixture.h"
 
@@ -12,13 +12,10 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
-#include <QLabel>
 #include <QMenu>
 #include <QProgressBar>
 #include <QStackedWidget>
 #include <QTimer>
-
-#include <algorithm>
 
 using namespace okran;
 using namespace okran::test;
@@ -59,23 +56,11 @@ const CommandPlace kPlaces[] = {
     {ChipCommand::Copy, ChipKind::DS1996, 0, &TForm1::MCmd_Copy, &TForm1::DS19961},
 };
 
-const CommandPlace& placeOf(ChipCommand command, ChipKind kind) {
-    for (const CommandPlace& place : kPlaces)
-        if (place.command == command && place.kind == kind) return place;
-    qFatal("no menu item for a command on %s", chipKindInfo(kind).caption);
-    return kPlaces[0];
-}
-
 const CommandPlace& placeOf(const FaultCase& c) {
-    return placeOf(c.command, c.kind);
-}
-
-// The chip a write or a copy's target overwrites: every byte differs from what is written.
-ChipImage chipBefore(ChipKind kind) {
-    ChipImage image(chipKindInfo(kind).size);
-    for (std::size_t i = 0; i < image.size(); ++i)
-        image[i] = static_cast<std::uint8_t>(0xA5 ^ (i * 3 + i / 128));
-    return image;
+    for (const CommandPlace& place : kPlaces)
+        if (place.command == c.command && place.kind == c.kind) return place;
+    qFatal("no menu item for %s", okran::testing::faultCaseName(c).c_str());
+    return kPlaces[0];
 }
 
 ControllerModel modelWithKey(ControllerType type, KeyCode key) {
@@ -147,7 +132,6 @@ void runCommand(Window& window, const CommandPlace& place,
 } // namespace
 
 Q_DECLARE_METATYPE(FaultCase)
-Q_DECLARE_METATYPE(okran::testing::ReportCase)
 
 class ChipFaultsTest : public QObject {
     Q_OBJECT
@@ -208,7 +192,10 @@ private slots:
         QCOMPARE(window->link().PortHandle, kNoPort);
         QCOMPARE(window->link().CurrentOperation(), AdapterOperation::None);
         QVERIFY(!window->CGauge1->isVisible());
-        QCOMPARE(folderFiles(window), QStringList{kUserFile});
+        QStringList expectedFiles{kUserFile};
+        if (fault.fileLeft) expectedFiles << QString::fromLatin1(fault.fileLeft);
+        expectedFiles.sort();
+        QCOMPARE(folderFiles(window), expectedFiles);
         QVERIFY(readFileStart(userFile.toStdString(), 1 << 16).bytes == userBytes);
 
         const bool replaced = read && fault.end == FaultEnd::Succeeded;
@@ -257,91 +244,6 @@ private slots:
             break;
         }
         QCOMPARE(folderFiles(window), QStringList{kUserFile});
-        QCOMPARE(window->link().PortHandle, kNoPort);
-    }
-
-    // With the backup and the read-back on: the failure's box names what the chip holds and the
-    // backup, and its "Restore backup to the chip" gives the chip its old bytes. The status bar
-    // says the command runs until it ends. (Stop signals: SignalsTest.)
-    void failureReportRestoresTheChip_data() {
-        QTest::addColumn<okran::testing::ReportCase>("fault");
-        for (const okran::testing::ReportCase& c : okran::testing::reportFaultCases())
-            if (c.fault != okran::testing::ReportFault::Sigint &&
-                c.fault != okran::testing::ReportFault::Sigterm)
-                QTest::newRow(okran::testing::reportCaseName(c).c_str()) << c;
-    }
-    void failureReportRestoresTheChip() {
-        using okran::testing::ReportFault;
-        QFETCH(okran::testing::ReportCase, fault);
-        const CommandPlace& place = placeOf(fault.command, fault.kind);
-        const bool copy = place.command == ChipCommand::Copy;
-        const ChipImage before = chipBefore(place.kind);
-        Window window(emu::makeChip(place.kind, copy ? sourceChip(place) : before));
-        window->MCmd_Verify->setChecked(true);
-        window->MCmd_Backup->setChecked(true);
-        pickWithKeys(window->CBox2, window->CBox2->currentIndex(), place.type);
-        window->model() = modelWithKey(place.type, kShownKey);
-        window->showPage(window->pageOfSelectedType());
-        window->showStatus(QStringLiteral("Written and verified. Backup kept: old.bin"));
-        okran::testing::armReportFault(*window.emulator, fault);
-
-        // The copy's questions are answered OK, the target swapped in at the second; the failure's
-        // box finds the adapter mended and is answered with its first button.
-        QString statusAtFailure;
-        window.prompts.answers << Prompts::Answer::Ok << Prompts::Answer::Ok;
-        window.prompts.choices << 0;
-        window.prompts.onAsk = [&](const QString& text) {
-            if (copy && text.endsWith(QStringLiteral(" chip to write the copy to")))
-                window.emulator->insertChip(emu::makeChip(place.kind, before));
-            if (text.contains(QString::fromStdString(okran::testing::expectedState(fault)))) {
-                statusAtFailure = window->StatusText->text();
-                window.emulator->clearFaults();
-                if (!window.emulator->plugged()) QVERIFY(window.emulator->replug());
-            }
-        };
-        const std::size_t stallBlocks = static_cast<std::size_t>(faultBlockOf(fault)) + 1;
-        QTimer puller;
-        puller.setInterval(1);
-        QObject::connect(&puller, &QTimer::timeout, [&] {
-            if (okran::testing::writeBlocksTaken(*window.emulator, fault) < stallBlocks) return;
-            if (fault.fault == ReportFault::Unplug) window.emulator->unplug();
-            puller.stop();
-        });
-        if (okran::testing::stallsAtBlock(fault)) puller.start();
-        clickMenuItem((*window).*place.menu, (*window).*place.item);
-        puller.stop();
-        window.prompts.onAsk = nullptr;
-
-        const QString state = QString::fromStdString(okran::testing::expectedState(fault));
-        const auto failure = std::find_if(
-            window.prompts.shown.begin(), window.prompts.shown.end(),
-            [&](const ScriptedPrompts::Shown& box) { return box.text.contains(state); });
-        QVERIFY2(failure != window.prompts.shown.end(),
-                 qPrintable(shownTexts(window.prompts).join('|')));
-        QCOMPARE(statusAtFailure, copy ? QStringLiteral("Copying…") : QStringLiteral("Writing…"));
-        // The failure's own message comes first, the state after it.
-        QVERIFY2(failure->text.indexOf(state) > 0, qPrintable(failure->text));
-        const QStringList backups = QDir(window.backups.path()).entryList(QDir::Files);
-        if (!okran::testing::chipChanged(fault)) {
-            QCOMPARE(failure->choices, QStringList());
-            QVERIFY(!failure->text.contains(QStringLiteral("backup")));
-            // A copy stopped before the target was asked for leaves the source in the socket.
-            const bool sourceLeft = copy && fault.fault == ReportFault::Silence;
-            QVERIFY(window.emulator->chip()->bytes ==
-                    emu::makeChip(place.kind, sourceLeft ? sourceChip(place) : before).bytes);
-        } else {
-            QCOMPARE(failure->choices, (QStringList{QStringLiteral("Restore backup to the chip"),
-                                                    QStringLiteral("OK")}));
-            // Two backups: the chip as it was, then the half-written one the restore replaced.
-            QCOMPARE(backups.size(), 2);
-            QVERIFY2(failure->text.contains(QStringLiteral("backup %1 (folder %2)")
-                                                .arg(backups.first(), window.backups.path())),
-                     qPrintable(failure->text));
-            QVERIFY(window.emulator->chip()->bytes == emu::makeChip(place.kind, before).bytes);
-            QVERIFY2(window->StatusText->text().startsWith(QStringLiteral("Written and verified")),
-                     qPrintable(window->StatusText->text()));
-        }
-        QVERIFY(window.imageFolderEmpty());
         QCOMPARE(window->link().PortHandle, kNoPort);
     }
 };

@@ -21,7 +21,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QLabel>
 #include <QProcess>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -147,9 +146,8 @@ private slots:
                 << t.grid << t.type << t.ds1995 << 5 << "0000" << 0x0000 << 6 << "0000" << 1;
             QTest::newRow(name + ": return on two digits")
                 << t.grid << t.type << t.ds1995 << 5 << "12<Ret>" << 0xFFFF << 5 << "FFFF" << 0;
-            QTest::newRow(name + ": arrow keys end the entry and move")
-                << t.grid << t.type << t.ds1995 << 5 << "1<Down><Down>" << 0xFFFF << 7 << "FFFF"
-                << 0;
+            QTest::newRow(name + ": arrow keys stay")
+                << t.grid << t.type << t.ds1995 << 5 << "1<Down><Up>" << 0xFFFF << 5 << "FFFF" << 0;
             QTest::newRow(name + ": last code row stays")
                 << t.grid << t.type << t.ds1995 << last << "4321" << 0x4321 << last << "4321" << 1;
         }
@@ -351,30 +349,27 @@ private slots:
         QCOMPARE(int(w->model().keyCount), 2);
     }
 
-    // A key typed before a reader button is down is not placed; the status bar says which
-    // buttons choose the kind, and they are marked for a moment. No box ever holds up the
-    // keyboard, and moving needs no reader.
     void readerCheck_data() {
         QTest::addColumn<QString>("grid");
         QTest::addColumn<int>("type");
         QTest::addColumn<int>("c");
         QTest::addColumn<int>("r");
         QTest::addColumn<QString>("script");
-        QTest::addColumn<bool>("said");
+        QTest::addColumn<int>("messages");
         QTest::addColumn<int>("rAfter");
         QTest::addColumn<bool>("modified");
         QTest::newRow("first key typed into a key list")
-            << "SGrid2" << 2 << 1 << 1 << "A" << true << 1 << false;
-        QTest::newRow("arrow key in a key list moves")
-            << "SGrid2" << 2 << 1 << 1 << "<Down>" << false << 2 << false;
-        QTest::newRow("apartment table, a digit modified even so")
-            << "SGrid1" << 0 << 2 << 1 << "7" << true << 1 << true;
-        QTest::newRow("apartment table, arrows move")
-            << "SGrid1" << 0 << 2 << 1 << "<Down><Down>" << false << 3 << false;
+            << "SGrid2" << 2 << 1 << 1 << "A" << 1 << 1 << false;
+        QTest::newRow("arrow key in a key list")
+            << "SGrid2" << 2 << 1 << 1 << "<Down>" << 1 << 1 << false;
+        QTest::newRow("apartment table, modified even so")
+            << "SGrid1" << 0 << 2 << 1 << "<Down>" << 1 << 1 << true;
+        QTest::newRow("SGrid4 arrow keys move")
+            << "SGrid4" << 4 << 2 << 1 << "<Down><Down>" << 0 << 3 << true;
         QTest::newRow("SGrid4 other keys are refused")
-            << "SGrid4" << 4 << 2 << 1 << "5" << true << 1 << false;
+            << "SGrid4" << 4 << 2 << 1 << "5" << 1 << 1 << false;
         QTest::newRow("code cells need no reader")
-            << "SGrid9" << 6 << 1 << 1 << "1" << false << 1 << true;
+            << "SGrid9" << 6 << 1 << 1 << "1" << 0 << 1 << true;
     }
     void readerCheck() {
         QFETCH(QString, grid);
@@ -382,7 +377,7 @@ private slots:
         QFETCH(int, c);
         QFETCH(int, r);
         QFETCH(QString, script);
-        QFETCH(bool, said);
+        QFETCH(int, messages);
         QFETCH(int, rAfter);
         QFETCH(bool, modified);
         Window w;
@@ -391,20 +386,19 @@ private slots:
         if (!table) QSKIP("the page of this table is not built yet");
         clickCell(table, c, r);
         w->DataModified = false;
-        w->showStatus(QString());
         const ControllerModel before = w->model();
 
         typeScript(table, script);
 
-        QCOMPARE(shownTexts(w.prompts), QStringList());
-        QCOMPARE(w->StatusText->text(),
-                 said ? QStringLiteral("Press F2 (TM) or F3 (RFID) first") : QString());
-        QCOMPARE(w->ToolButton5->property("attention").toBool(), said);
-        QCOMPARE(w->ToolButton6->property("attention").toBool(), said);
+        QCOMPARE(w.prompts.shown.size(), messages);
+        for (const auto& box : w.prompts.shown) {
+            QCOMPARE(box.text, QStringLiteral("not selected type of key"));
+            QCOMPARE(box.caption, QStringLiteral("Error"));
+            QCOMPARE(box.icon, Prompts::Icon::None);
+        }
         QCOMPARE(table->row(), rAfter);
         QCOMPARE(w->DataModified, modified);
-        QVERIFY(w->model() == before || !said);
-        QCOMPARE(QApplication::focusWidget(), table);
+        QVERIFY(w->model() == before || messages == 0);
     }
 
     void readerCheckSpeaksTheInterfaceLanguage() {
@@ -414,8 +408,9 @@ private slots:
         auto* table = control<StringGrid>(w, "SGrid1");
         clickCell(table, 4, 4);
         typeScript(table, QStringLiteral("7"));
-        QCOMPARE(shownTexts(w.prompts), QStringList());
-        QCOMPARE(w->StatusText->text(), QStringLiteral("Нажмите F2 (ТМ) или F3 (RFID)"));
+        QCOMPARE(w.prompts.shown.size(), 1);
+        QCOMPARE(w.prompts.shown[0].text, QStringLiteral("Не выбан тип ключа"));
+        QCOMPARE(w.prompts.shown[0].caption, QStringLiteral("Ошибка"));
     }
 
     void deletion_data() {

@@ -14,7 +14,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
-#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStackedWidget>
@@ -225,9 +224,8 @@ private slots:
             {"Open, the dialog cancelled", [this] { clickButton(form().ToolButton2); }, false},
             {"Open, a file of the wrong length", [this] { open(path("short.okr"), kDataFilter); },
              false},
-            // Read as far as the chip goes, with a note: it replaces the edits as a good file does.
             {"Open, an image longer than the chip", [this] { open(path("long.bin"), kRawFilter); },
-             true},
+             false},
             {"Restore backup, the dialog cancelled",
              [this] { clickMenu(form().MFile, form().MFile_RestoreBackup); }, false},
             {"New with no type selected",
@@ -405,96 +403,19 @@ private slots:
         QCOMPARE(prompts().shown.size(), 0);
     }
 
-    // A raw image longer than the type's chip opens as the chip's first bytes; the status bar
-    // says the rest was ignored, in the window's language.
-    void rawImageLongerThanTheChipOpensWithANote() {
-        const Bytes image = *saveImage(0, ChipKind::C24C16, filledModel(0));
-        Bytes longer = image;
-        longer.resize(image.size() + 1000, 0x11);
-        writeBytes(path("big.bin"), longer);
-        for (const int language : {1, 0}) {
-            form().LanguageFlag = language;
-            newModel(0);
-            ControllerModel expected = form().model();
-            LoadContext context;
-            QCOMPARE(decodeChipImage(0, ChipKind::C24C16, image, expected, context),
-                     ImageDecodeStatus::Ok);
-            open(path("big.bin"), kRawFilter);
-            QVERIFY2(prompts().shown.isEmpty(), qPrintable(lastText()));
-            QVERIFY(form().model() == expected);
-            QCOMPARE(form().CurrentFileName, path("big.bin"));
-            QCOMPARE(form().StatusText->text(),
-                     language == 1 ? QStringLiteral("Opened big.bin. The file is larger than the "
-                                                    "chip (2048 bytes): the bytes past its end "
-                                                    "were ignored")
-                                   : QStringLiteral("Открыто: big.bin. Файл больше памяти "
-                                                    "микросхемы (2048 байт): байты за её концом "
-                                                    "не прочитаны"));
-        }
-        // A file that fits says only that it was opened.
-        form().LanguageFlag = 1;
-        writeBytes(path("chip.bin"), image);
+    void rawImageLargerThanTheChipIsRefused() {
         newModel(0);
-        open(path("chip.bin"), kRawFilter);
-        QCOMPARE(form().StatusText->text(), QStringLiteral("Opened chip.bin"));
-    }
+        const ControllerModel before = form().model();
+        writeBytes(path("big.bin"), Bytes(2049, 0x11));
+        open(path("big.bin"), kRawFilter);
+        QVERIFY(lastText().contains(QStringLiteral("2048")));
+        QVERIFY(form().model() == before);
+        QVERIFY(!form().HasFileName);
 
-    // Save after a conversion of a model opened from a raw image names what the file holds and
-    // what Save would write, and offers Save As: the file is never silently rewritten as
-    // another type's image. Save As writes the new file; Overwrite writes this one; Cancel
-    // nothing.
-    void saveOverAnImageOfAnotherTypeAsksFirst() {
-        const Bytes ta6 = *saveImage(0, ChipKind::C24C16, filledModel(0));
-        struct Case {
-            const char* name;
-            int answer; // Save As, Overwrite, Cancel
-            bool fileKept;
-        };
-        const Case cases[] = {{"Save As", 0, true}, {"Overwrite", 1, false}, {"Cancel", 2, true}};
-        for (const Case& c : cases) {
-            writeBytes(path("ta6.bin"), ta6);
-            QFile::remove(path("other.bin"));
-            newModel(0);
-            open(path("ta6.bin"), kRawFilter);
-            clickMenu(form().N1, conversion("toZEB66"));
-            prompts().clear();
-            prompts().choices.enqueue(c.answer);
-            if (c.answer == 0) prompts().files.enqueue({path("other.bin"), kRawFilter});
-            clickButton(form().ToolButton3);
-            QCOMPARE(prompts().shown.size(), 1);
-            const auto& question = prompts().shown.front();
-            QCOMPARE(question.choices, (QStringList{"Save As...", "Overwrite", "Cancel"}));
-            QCOMPARE(question.text,
-                     QStringLiteral("The file holds an image of TA6_TB6_OKRAN-TC6, 24C16, 2048 "
-                                    "bytes. Save would write an image of ZEB-66, 24C64, 4896 "
-                                    "bytes in its place, which the file's doorphone type cannot "
-                                    "read.\n\nSave to another file, or overwrite this one?"));
-            const Bytes zeb66 = *saveImage(4, ChipKind::C24C64, form().model());
-            QCOMPARE(readBytes(path("ta6.bin")), c.fileKept ? ta6 : zeb66);
-            QCOMPARE(QFile::exists(path("other.bin")), c.answer == 0);
-            if (c.answer == 0) QCOMPARE(readBytes(path("other.bin")), zeb66);
-            QCOMPARE(form().DataModified, c.answer == 2);
-            // Once saved as the new type the file holds it: the next Save asks nothing.
-            if (c.answer == 2) continue;
-            prompts().clear();
-            clickButton(form().ToolButton3);
-            QCOMPARE(prompts().shown.size(), 0);
-        }
-        // The Russian question.
-        writeBytes(path("ta6.bin"), ta6);
-        newModel(0);
-        open(path("ta6.bin"), kRawFilter);
-        clickMenu(form().N1, conversion("toZEB66"));
-        form().LanguageFlag = 0;
-        prompts().clear();
-        clickButton(form().ToolButton3);
-        QCOMPARE(prompts().shown.front().choices,
-                 (QStringList{"Сохранить как...", "Перезаписать", "Отмена"}));
-        QVERIFY(prompts().shown.front().text.startsWith(
-            QStringLiteral("В файле образ TA6_TB6_OKRAN-TC6, 24C16, 2048 байт. «Сохранить» "
-                           "запишет на его место образ ZEB-66, 24C64, 4896 байт")));
-        QCOMPARE(readBytes(path("ta6.bin")), ta6);
-        form().LanguageFlag = 1;
+        // The same file fits a 24C64 type.
+        newModel(7);
+        open(path("big.bin"), kRawFilter);
+        QCOMPARE(form().CurrentFileName, path("big.bin"));
     }
 
     // ZEB-64 lives on a 24C16 (apartments 1 to 16) and on a 24C64 (all 40): an image is read by
@@ -505,8 +426,6 @@ private slots:
         fortyApartments.keys[1199] = key(1199); // apartment 40, key 30
         const Bytes image64 = *saveImage(3, ChipKind::C24C64, fortyApartments);
         const Bytes image16 = *saveImage(3, ChipKind::C24C16, fortyApartments);
-        Bytes longer64 = image64;
-        longer64.push_back(0x42);
         struct Case {
             const char* name;
             Bytes bytes;
@@ -521,7 +440,7 @@ private slots:
              {},
              "Error: cannot read the file"},
             {"between the two", Bytes(4096, 0xFF), {}, "Error: cannot read the file"},
-            {"longer than a 24C64", longer64, ChipKind::C24C64, ""},
+            {"longer than a 24C64", Bytes(8193, 0xFF), {}, "8192"},
         };
         for (const Case& c : cases) {
             newModel(3);
@@ -538,16 +457,14 @@ private slots:
             QVERIFY2(prompts().shown.isEmpty(), qPrintable(lastText()));
             ControllerModel expected = before;
             LoadContext context;
-            const Bytes chipBytes(c.bytes.begin(),
-                                  c.bytes.begin() + std::min<std::size_t>(c.bytes.size(), 8192));
-            QCOMPARE(decodeChipImage(3, *c.chip, chipBytes, expected, context),
+            QCOMPARE(decodeChipImage(3, *c.chip, c.bytes, expected, context),
                      ImageDecodeStatus::Ok);
             QVERIFY2(form().model() == expected, c.name);
             QCOMPARE(form().model().keys[1199] == key(1199), c.chip == ChipKind::C24C64);
             QCOMPARE(shownPage(), QStringLiteral("TabSheet3"));
-            // Saved again, the image keeps its chip (bytes past it stay left out).
+            // Saved again, the image keeps its chip.
             clickButton(form().ToolButton3);
-            QCOMPARE(readBytes(path("zeb64.bin")), chipBytes);
+            QCOMPARE(readBytes(path("zeb64.bin")), c.bytes);
         }
     }
 

@@ -41,7 +41,7 @@ const QString kCannotRead = QStringLiteral("Error: cannot read the file");
 const QString kCannotCreate = QStringLiteral("Failed to create file");
 const QString kNoReport = QStringLiteral("Cannot create report.txt");
 const QString kNoWorkingFile =
-    QStringLiteral("Cannot create the chip's working file in the folder ");
+    QStringLiteral("Cannot create the chip's working file in the current folder");
 const std::vector<std::uint8_t> kOldBytes(3000, 0x42);
 
 bool isFifo(const QString& path) {

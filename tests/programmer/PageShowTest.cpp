@@ -124,51 +124,6 @@ private slots:
         QCOMPARE(int(w->model().commonCode), 11);
     }
 
-    // ZEB-66 New (or a conversion that keeps a four-digit service password): the two-digit
-    // concierge field showed "58" while the model, okran show and the chip held 5807. Now it
-    // shows all of it, in red, marked; the chip gets what it shows until a number typed into
-    // the field's two positions replaces it.
-    void theConciergeFieldShowsWhatTheChipGets() {
-        for (const int language : {1, 0}) {
-            storeLanguage(language);
-            Window w(emu::blankChip(ChipKind::C24C64));
-            QVERIFY(activate(w));
-            pickType(w, 4);
-            clickMenuItem(w->MFile, w->MFile_New);
-            auto* concierge = control<MaskEdit>(w, QStringLiteral("MaskEdit6"));
-            auto* caption = control<QLabel>(w, QStringLiteral("Label10"));
-            QCOMPARE(concierge->shownText(), QStringLiteral("5807"));
-            QVERIFY(concierge->showsLongerValue());
-            QCOMPARE(concierge->palette().color(QPalette::Text), QColor(Qt::red));
-            QCOMPARE(caption->text(), language == 1 ? QStringLiteral("Concierje\n(outside 0..99)")
-                                                    : QStringLiteral("Консьерж\n(вне 0..99)"));
-            QCoreApplication::processEvents();
-            const QStringList clipped = clippedControls(w->activePage());
-            QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(' ')));
-            if (language == 0) continue;
-
-            const auto written = [&] {
-                w.prompts.clear();
-                clickMenuItem(w->MCmd_Write, w->N24c643);
-                if (w.prompts.lastText() != QLatin1String("Writing the chip completed"))
-                    qWarning("%s", qPrintable(shownTexts(w.prompts).join('\n')));
-                const auto chip = w.emulator->chip();
-                return int(chip->bytes[0]) | int(chip->bytes[1]) << 8;
-            };
-            QCOMPARE(written(), 0x5807);
-
-            QTest::mouseClick(concierge, Qt::LeftButton);
-            QTest::keyClick(concierge, Qt::Key_Home);
-            QTest::keyClicks(concierge, QStringLiteral("12"));
-            QTest::keyClick(concierge, Qt::Key_Return);
-            QCOMPARE(int(w->model().servicePassword), 0x12);
-            QCOMPARE(concierge->shownText(), QStringLiteral("12"));
-            QVERIFY(!concierge->showsLongerValue());
-            QCOMPARE(caption->text(), QStringLiteral("Concierje"));
-            QCOMPARE(written(), 0x0012);
-        }
-    }
-
     // ---- Every row and field in view ------------------------------------------------------
 
     void everyRowAndFieldIsReachable_data() {

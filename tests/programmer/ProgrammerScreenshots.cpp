@@ -1,12 +1,9 @@
 // The real main window with its start panel and each type's page filled from a fixture model,
-// in both languages, a language switched with data on show, the about box and the start's
-// question about kept unsaved work: a PNG of each
+// in both languages, a language switched with data on show, and the about box: a PNG of each
 // into $OKRAN_SCREENSHOT_DIR, their names ending in $OKRAN_SCREENSHOT_SUFFIX. The window also
 // at the size of the screen (as maximised) and at its smallest. Exits 1 when a control of the
 // window's frame or of a page does not show its whole text.
 #include "AboutBox.h"
-#include "ChipMessages.h"
-#include "ChipReports.h"
 #include "ControllerPage.h"
 #include "DataFile.h"
 #include "DigitCoding.h"
@@ -15,27 +12,21 @@
 #include "PageFit.h"
 #include "PageFixtures.h"
 #include "StartPanel.h"
-#include "StringGrid.h"
 #include "TForm1.h"
-#include "UnsavedWork.h"
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPixmap>
 #include <QScreen>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QToolBar>
 
 #include <cstdio>
@@ -213,26 +204,6 @@ int main(int argc, char** argv) {
         about.show();
         camera.take(&about, QStringLiteral("kx21-%1-about").arg(languageName(language)));
         camera.check(&about, QStringLiteral("about box"));
-
-        // A write cut off at block 80: the box of its failure, as the window's prompts build it.
-        ChipFailure failure;
-        failure.messages.push_back(chipNotice(ChipMessage::NoAnswer));
-        failure.report.state = ChipState::PartlyWritten;
-        failure.report.lastBlock = 80;
-        failure.report.blocks = 128;
-        failure.report.backup =
-            "/home/installer/.local/share/okran/backups/20261214-101502-123-00-24c16.bin";
-        const Language shown = language == 0 ? Language::Russian : Language::English;
-        const Notice notice = failureNotice(failure);
-        QMessageBox box(QMessageBox::Critical, QString::fromStdString(notice.caption(shown)),
-                        QString::fromStdString(notice.text(shown)), QMessageBox::NoButton, &window);
-        box.addButton(QString::fromStdString(restoreButtonText(shown)), QMessageBox::AcceptRole);
-        box.addButton(QStringLiteral("OK"), QMessageBox::RejectRole);
-        box.show();
-        const QString boxName = QStringLiteral("kx21-%1-write-failed").arg(languageName(language));
-        camera.take(&box, boxName);
-        camera.check(&box, boxName);
-        box.hide();
     }
     // The find bar last: the key it finds stays selected in the page's grid, which the type
     // pages above share.
@@ -277,53 +248,6 @@ int main(int argc, char** argv) {
         const QString name = QStringLiteral("kx21-%1-switched").arg(languageName(language));
         camera.take(&window, name);
         camera.check(window.activePage(), name);
-    }
-    // The start's question about unsaved work a stop signal kept, in the real dialogs the
-    // window shows it in; photographed, then closed unanswered.
-    DialogPrompts dialogs(&window);
-    const auto kept = describeUnsavedWork(encodeDataFile(fixtureModel(0)), "2026-12-14 03:56");
-    for (int language : {0, 1}) {
-        const Language shown = language == 0 ? Language::Russian : Language::English;
-        const QString name = QStringLiteral("kx21-%1-recover").arg(languageName(language));
-        QTimer::singleShot(500, &window, [&camera, name] {
-            auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            if (!box) {
-                camera.fail(QStringLiteral("no box for ") + name);
-                return;
-            }
-            camera.take(box, name);
-            camera.check(box, name);
-            box->reject();
-        });
-        QStringList choices;
-        for (const std::string& choice : unsavedWorkChoices(shown))
-            choices << QString::fromStdString(choice);
-        dialogs.choose(QString::fromStdString(unsavedWorkCaption(shown)),
-                       QString::fromStdString(unsavedWorkQuestion(*kept, shown)),
-                       Prompts::Icon::Question, choices);
-    }
-    // A digit typed into a key cell with both reader buttons up: the status bar names the
-    // buttons, which flash, and the table keeps the keyboard, its focus in sight.
-    for (int language : {0, 1}) {
-        window.LanguageFlag = language;
-        window.ComboBox1->setCurrentIndex(language);
-        window.ApplyLanguage();
-        window.model() = fixtureModel(0);
-        window.selectType(0);
-        window.ds1995Form = false;
-        window.showPage(window.pageOfSelectedType());
-        auto* grid = window.PageControl1->findChild<StringGrid*>(QStringLiteral("SGrid1"));
-        window.activateWindow();
-        grid->setFocus(Qt::TabFocusReason);
-        grid->setCurrent(3, 2);
-        for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
-            QKeyEvent key(type, Qt::Key_7, Qt::NoModifier, QStringLiteral("7"));
-            QApplication::sendEvent(grid, &key);
-        }
-        QApplication::processEvents();
-        const QString name = QStringLiteral("kx21-%1-reader-note").arg(languageName(language));
-        camera.take(&window, name);
-        camera.check(window.StatusBar1, name);
     }
     return camera.failures == 0 ? 0 : 1;
 }

@@ -389,26 +389,6 @@ private slots:
             << twelve << -1
             << "Lines of the file refused: 12" + listed + "\n… and 2 more\nNothing was imported."
             << "as it was";
-        // What a Russian spreadsheet saves: Windows-1251, semicolons. Read as such, and named.
-        QByteArray russian = "\xB9 \xEA\xE2.;\xE8\xED\xE4. \xEA\xEE\xE4";
-        for (int k = 1; k <= 6; ++k)
-            russian += ";\xEA\xEB\xFE\xF7 " + QByteArray::number(k);
-        russian += "\r\n1;2468;A1 A2 A3;;;;;\r\n";
-        QTest::newRow("Windows-1251 with semicolons, merge")
-            << russian << 0
-            << "The file was read as Windows-1251, semicolon-separated (as a Russian spreadsheet "
-               "saves it).\n\n" +
-                   changes.arg(QString())
-            << "merged";
-        QTest::newRow("empty file") << QByteArray() << -1
-                                    << "Lines of the file refused: 1\nline 1: the file holds no "
-                                       "table\nNothing was imported."
-                                    << "as it was";
-        QTest::newRow("UTF-16, no good line")
-            << QByteArray("\xFF\xFEN\0,\0", 6) << -1
-            << "Lines of the file refused: 1\nThe file was read as UTF-16.\n\n"
-               "line 1: the line has 2 cells; the table has 8 columns\nNothing was imported."
-            << "as it was";
     }
     void importAsksMergeOrReplace() {
         QFETCH(QByteArray, csv);

@@ -77,7 +77,6 @@ public:
         environment.insert(QStringLiteral("OKRAN_KX21_RUN"), actions);
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
         environment.insert(QStringLiteral("XDG_DATA_HOME"), data.path());
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
         for (const auto& [name, value] : changes)
             environment.insert(name, value);
         process.setProcessEnvironment(environment);
@@ -122,18 +121,13 @@ public:
     QStringList workFiles() const {
         return QDir(work.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
     }
-    // The working files of the chip transfers.
-    QStringList runtimeFiles() const {
-        return QDir(runtime.filePath(QStringLiteral("okran")))
-            .entryList(QDir::Files | QDir::Hidden, QDir::Name);
-    }
     // The files kept under the data folder.
     QStringList keptFiles() const {
         return QDir(data.filePath(QStringLiteral("okran_kx21")))
             .entryList(QDir::Files | QDir::Hidden, QDir::Name);
     }
 
-    QTemporaryDir work, config, data, runtime;
+    QTemporaryDir work, config, data;
     QProcess process;
 
 private:
@@ -173,12 +167,8 @@ private slots:
         const QString errors = programmer.errors();
         QVERIFY2(errors.contains(QString::fromUtf8(fault.message)), qPrintable(errors));
         QVERIFY2(errors.contains(QStringLiteral("okran_kx21: interrupted")), qPrintable(errors));
-        QCOMPARE(programmer.workFiles(), QStringList());
-        QCOMPARE(programmer.runtimeFiles(), QStringList());
-        // A write says what it left on the chip.
-        if (command == int(ChipCommand::Write))
-            QVERIFY2(errors.contains(QStringLiteral("The chip is partly written: blocks 0\u2013")),
-                     qPrintable(errors));
+        QCOMPARE(programmer.workFiles(),
+                 fault.fileLeft ? QStringList{QString::fromLatin1(fault.fileLeft)} : QStringList());
         QVERIFY(programmer.keptFiles().isEmpty()); // the chip read or the new model is no edit
         // After the signal the adapter was told to end the transfer, and nothing else.
         QVERIFY(emulator.waitForPackets(trigger.packets + 1, 5s));

@@ -34,11 +34,6 @@ public:
         if (onAsk) onAsk(text);
         return ScriptedPrompts::ask(caption, text, icon, buttons);
     }
-    int choose(const QString& caption, const QString& text, Icon icon,
-               const QStringList& buttons) override {
-        if (onAsk) onAsk(text);
-        return ScriptedPrompts::choose(caption, text, icon, buttons);
-    }
     FileChoice saveFile(const FileDialog& dialog) override {
         return saveDialogs ? saveDialogs->saveFile(dialog) : ScriptedPrompts::saveFile(dialog);
     }

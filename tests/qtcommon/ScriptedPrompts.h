@@ -33,14 +33,12 @@ public:
         std::shared_ptr<QTextDocument> document; // a copy of the one handed over
     };
 
-    QList<Shown> shown;            // every message box, in order
-    QList<DialogShown> dialogs;    // every file dialog, in order
-    QQueue<Answer> answers;        // answers for the next message boxes
-    QQueue<FileChoice> files;      // answers for the next file dialogs
-    QQueue<int> choices;           // answers for the next choose(): the index of a button
-    QList<Preview> previews;       // every print preview, in order
-    QQueue<QStringList> fileLists; // answers for the next openFiles(); none: cancelled
-    QQueue<QString> folders;       // answers for the next chooseFolder(); none: cancelled
+    QList<Shown> shown;         // every message box, in order
+    QList<DialogShown> dialogs; // every file dialog, in order
+    QQueue<Answer> answers;     // answers for the next message boxes
+    QQueue<FileChoice> files;   // answers for the next file dialogs
+    QQueue<int> choices;        // answers for the next choose(): the index of a button
+    QList<Preview> previews;    // every print preview, in order
 
     Answer ask(const QString& caption, const QString& text, Icon icon, Buttons buttons) override {
         shown.append({caption, text, icon, buttons, {}});
@@ -69,14 +67,6 @@ public:
         dialogs.append({true, dialog});
         return files.isEmpty() ? FileChoice{} : files.dequeue();
     }
-    QStringList openFiles(const FileDialog& dialog) override {
-        dialogs.append({false, dialog});
-        return fileLists.isEmpty() ? QStringList() : fileLists.dequeue();
-    }
-    QString chooseFolder(const FileDialog& dialog) override {
-        dialogs.append({false, dialog});
-        return folders.isEmpty() ? QString() : folders.dequeue();
-    }
 
     void previewPrint(const QString& caption, const QTextDocument& document) override {
         previews.append({caption, std::shared_ptr<QTextDocument>(document.clone())});
@@ -90,8 +80,6 @@ public:
         files.clear();
         choices.clear();
         previews.clear();
-        fileLists.clear();
-        folders.clear();
     }
 };
 

@@ -4,8 +4,6 @@
 #include "TransferPlans.h"
 
 #include <chrono>
-#include <cstdio>
-#include <utility>
 
 namespace okran::testing {
 namespace {
@@ -25,6 +23,7 @@ constexpr int kFaults = 8;
 struct Outcome {
     FaultEnd end;
     const char* message;
+    bool fileLeft;
 };
 struct Row {
     ChipCommand command;
@@ -32,15 +31,15 @@ struct Row {
     Outcome outcomes[kFaults];
 };
 
-constexpr Outcome kNotApplicable{FaultEnd::Failed, nullptr};
-constexpr Outcome failed(const char* message) {
-    return {FaultEnd::Failed, message};
+constexpr Outcome kNotApplicable{FaultEnd::Failed, nullptr, false};
+constexpr Outcome failed(const char* message, bool fileLeft = false) {
+    return {FaultEnd::Failed, message, fileLeft};
 }
-constexpr Outcome interrupted(const char* message) {
-    return {FaultEnd::Interrupted, message};
+constexpr Outcome interrupted(const char* message, bool fileLeft = false) {
+    return {FaultEnd::Interrupted, message, fileLeft};
 }
 constexpr Outcome succeeded(const char* message = "") {
-    return {FaultEnd::Succeeded, message};
+    return {FaultEnd::Succeeded, message, false};
 }
 
 const Row kRows[] = {
@@ -63,31 +62,34 @@ const Row kRows[] = {
      // A reply that does not complete says "no answer" when the last poll got nothing.
      {failed(kNoAnswer), failed(kNoAnswer), failed(kNoAnswer), failed(kCheckFailed),
       failed(kNoAnswer), failed(kReadFailed), kNotApplicable, interrupted(kNoAnswer)}},
+    // The EEPROM writes keep the working file for another attempt; the check failing does not.
     {ChipCommand::Write,
      ChipKind::C24C16,
-     {failed(kNoAnswer), failed(kNoAnswer), failed(kNoAnswer), failed(kCheckFailed), kNotApplicable,
-      kNotApplicable, failed(kWriteFailed), interrupted(kNoAnswer)}},
+     {failed(kNoAnswer, true), failed(kNoAnswer, true), failed(kNoAnswer, true),
+      failed(kCheckFailed), kNotApplicable, kNotApplicable, failed(kWriteFailed, true),
+      interrupted(kNoAnswer, true)}},
     {ChipCommand::Write,
      ChipKind::C24C64,
-     {failed(kNoAnswer), failed(kNoAnswer), failed(kNoAnswer), failed(kCheckFailed), kNotApplicable,
-      kNotApplicable, failed(kWriteFailed), interrupted(kNoAnswer)}},
+     {failed(kNoAnswer, true), failed(kNoAnswer, true), failed(kNoAnswer, true),
+      failed(kCheckFailed), kNotApplicable, kNotApplicable, failed(kWriteFailed, true),
+      interrupted(kNoAnswer, true)}},
     {ChipCommand::Write,
      ChipKind::DS1996,
      {failed(kNoAnswer), failed(kNoAnswer), failed(kNoAnswer), failed(kCheckFailed), kNotApplicable,
       kNotApplicable, failed(kWriteFailed), interrupted(kNoAnswer)}},
     // Copies: first and middle block of the source, last block of the target. EEPROM copies
-    // take any echo.
+    // take any echo and leave the empty working file when the check fails.
     {ChipCommand::Copy,
      ChipKind::C24C16,
-     {failed(kReadFailed), failed(kReadFailed), failed(kWriteFailed), failed(kCheckFailed),
+     {failed(kReadFailed), failed(kReadFailed), failed(kWriteFailed), failed(kCheckFailed, true),
       failed(kReadFailed), failed(kReadFailed), succeeded(kCopied), interrupted(kReadFailed)}},
     {ChipCommand::Copy,
      ChipKind::C24C32,
-     {failed(kReadFailed), failed(kReadFailed), failed(kWriteFailed), failed(kCheckFailed),
+     {failed(kReadFailed), failed(kReadFailed), failed(kWriteFailed), failed(kCheckFailed, true),
       failed(kReadFailed), failed(kReadFailed), succeeded(kCopied), interrupted(kReadFailed)}},
     {ChipCommand::Copy,
      ChipKind::C24C64,
-     {failed(kReadFailed), failed(kReadFailed), failed(kWriteFailed), failed(kCheckFailed),
+     {failed(kReadFailed), failed(kReadFailed), failed(kWriteFailed), failed(kCheckFailed, true),
       failed(kReadFailed), failed(kReadFailed), succeeded(kCopied), interrupted(kReadFailed)}},
     // The iButton copy forgives one source time-out, so a reply in pieces passes.
     {ChipCommand::Copy,
@@ -125,7 +127,8 @@ std::vector<FaultCase> chipFaultCases() {
         for (int f = 0; f < kFaults; ++f) {
             const Outcome& o = row.outcomes[f];
             if (o.message == nullptr) continue;
-            cases.push_back({row.command, row.kind, static_cast<ChipFault>(f), o.end, o.message});
+            cases.push_back({row.command, row.kind, static_cast<ChipFault>(f), o.end, o.message,
+                             o.fileLeft ? workingFileOf(row.command, row.kind) : nullptr});
         }
     return cases;
 }
@@ -190,111 +193,6 @@ FaultTrigger armFault(emu::PtyEmulator& emulator, const FaultCase& c) {
         break;
     }
     return trigger;
-}
-
-namespace {
-
-int writeBlocksOf(const ReportCase& c) {
-    return c.command == ChipCommand::Copy ? copyPlan(c.kind)->writeBlocks
-                                          : writePlan(c.kind)->blocks;
-}
-
-std::uint8_t writeCodeOf(const ReportCase& c) {
-    return static_cast<std::uint8_t>(c.command == ChipCommand::Copy ? copyPlan(c.kind)->writeCode
-                                                                    : writePlan(c.kind)->code);
-}
-
-} // namespace
-
-std::vector<ReportCase> reportFaultCases() {
-    std::vector<ReportCase> cases;
-    const std::pair<ChipCommand, ChipKind> commands[] = {
-        {ChipCommand::Write, ChipKind::C24C16},
-        {ChipCommand::Write, ChipKind::DS1996},
-        {ChipCommand::Copy, ChipKind::C24C16},
-    };
-    for (const auto& [command, kind] : commands)
-        for (const ReportFault fault :
-             {ReportFault::Silence, ReportFault::DropAtBlock, ReportFault::Unplug,
-              ReportFault::Sigint, ReportFault::Sigterm, ReportFault::StuckByte,
-              ReportFault::WrongEcho})
-            // An EEPROM copy takes any echo byte.
-            if (!(command == ChipCommand::Copy && fault == ReportFault::WrongEcho))
-                cases.push_back({command, kind, fault});
-    return cases;
-}
-
-std::string reportCaseName(const ReportCase& c) {
-    static const char* const faults[] = {"Silence", "DropAtBlock", "Unplug",   "Sigint",
-                                         "Sigterm", "StuckByte",   "WrongEcho"};
-    return std::string(c.command == ChipCommand::Copy ? "Copy" : "Write") +
-           chipKindInfo(c.kind).caption + faults[static_cast<int>(c.fault)];
-}
-
-void PrintTo(const ReportCase& c, std::ostream* out) {
-    *out << reportCaseName(c);
-}
-
-int faultBlockOf(const ReportCase& c) {
-    // Five eighths in: past every block of the backup read (at most 64).
-    return writeBlocksOf(c) * 5 / 8;
-}
-
-std::size_t stuckAddressOf(const ReportCase& c) {
-    return chipKindInfo(c.kind).size / 2 + 0x35;
-}
-
-std::string expectedState(const ReportCase& c) {
-    const std::string chip = c.command == ChipCommand::Copy ? "The target chip" : "The chip";
-    switch (c.fault) {
-    case ReportFault::Silence:
-        return chip + " is not changed.";
-    case ReportFault::StuckByte: {
-        char address[32];
-        std::snprintf(address, sizeof address, "0x%04zX", stuckAddressOf(c));
-        return chip + " is written, but the read-back differs at " + address + ".";
-    }
-    default:
-        return chip + " is partly written: blocks 0\u2013" + std::to_string(faultBlockOf(c)) +
-               " of " + std::to_string(writeBlocksOf(c)) + " are new.";
-    }
-}
-
-bool chipChanged(const ReportCase& c) {
-    return c.fault != ReportFault::Silence;
-}
-
-bool stallsAtBlock(const ReportCase& c) {
-    return c.fault == ReportFault::DropAtBlock || c.fault == ReportFault::Unplug ||
-           c.fault == ReportFault::Sigint || c.fault == ReportFault::Sigterm;
-}
-
-void armReportFault(emu::PtyEmulator& emulator, const ReportCase& c) {
-    switch (c.fault) {
-    case ReportFault::Silence:
-        emulator.injectFault({emu::FaultKind::Silence, emu::kAnyBlock, emu::kForever});
-        break;
-    case ReportFault::StuckByte:
-        emulator.injectFault({emu::FaultKind::StuckByte, emu::kAnyBlock, emu::kForever, 0, 1,
-                              std::chrono::milliseconds(0), stuckAddressOf(c)});
-        break;
-    case ReportFault::WrongEcho:
-        emulator.injectFault({emu::FaultKind::WrongWriteEcho, faultBlockOf(c)});
-        break;
-    case ReportFault::DropAtBlock:
-    case ReportFault::Unplug:
-    case ReportFault::Sigint:
-    case ReportFault::Sigterm:
-        emulator.injectFault({emu::FaultKind::DropBlockReply, faultBlockOf(c), emu::kForever});
-        break;
-    }
-}
-
-std::size_t writeBlocksTaken(const emu::PtyEmulator& emulator, const ReportCase& c) {
-    std::size_t count = 0;
-    for (const emu::ReceivedPacket& packet : emulator.packets())
-        if (packet.code == writeCodeOf(c)) ++count;
-    return count;
 }
 
 } // namespace okran::testing

@@ -8,7 +8,6 @@
 #include "PtyEmulator.h"
 
 #include <cstddef>
-#include <cstdint>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -33,7 +32,8 @@ struct FaultCase {
     ChipKind kind;
     ChipFault fault;
     FaultEnd end;
-    const char* message; // English text the user is shown ("" for a silent success)
+    const char* message;  // English text the user is shown ("" for a silent success)
+    const char* fileLeft; // the working file the failure leaves behind, nullptr for none
 };
 
 // Every cell that applies (no checksum in a write, no echo in a read).
@@ -52,34 +52,5 @@ struct FaultTrigger {
 };
 // Injects the case's fault into `emulator` (with its chips already inserted).
 FaultTrigger armFault(emu::PtyEmulator& emulator, const FaultCase& c);
-
-// The failure report of writes and copies with their backup and read-back on: a fault that
-// strikes the write phase (or the adapter from the start), the chip's state the report must
-// name, and whether the backup it names can be written back.
-enum class ReportFault { Silence, DropAtBlock, Unplug, Sigint, Sigterm, StuckByte, WrongEcho };
-struct ReportCase {
-    ChipCommand command; // Write or Copy
-    ChipKind kind;
-    ReportFault fault;
-};
-std::vector<ReportCase> reportFaultCases();
-std::string reportCaseName(const ReportCase& c);
-void PrintTo(const ReportCase& c, std::ostream* out);
-
-// The block of the write phase the fault strikes (past the blocks of the backup read), and
-// the stuck byte's address.
-int faultBlockOf(const ReportCase& c);
-std::size_t stuckAddressOf(const ReportCase& c);
-// The English state line the report must hold ("The chip is partly written: blocks 0–80 of
-// 128 are new.").
-std::string expectedState(const ReportCase& c);
-// Whether the case ends with the chip changed and its backup named (all but Silence).
-bool chipChanged(const ReportCase& c);
-// Arms the emulator; a case that stalls (drop, pull, signals) holds block faultBlockOf(c)'s
-// reply back, and the test acts once writeBlocksTaken() reaches faultBlockOf(c) + 1.
-void armReportFault(emu::PtyEmulator& emulator, const ReportCase& c);
-bool stallsAtBlock(const ReportCase& c);
-// The write blocks of the case's chip the adapter has taken so far.
-std::size_t writeBlocksTaken(const emu::PtyEmulator& emulator, const ReportCase& c);
 
 } // namespace okran::testing

@@ -46,25 +46,6 @@ EM_ASYNC_JS(char*, okran_backups_store, (), {
     return text;
 });
 
-// Brings in what other tabs of the page stored since; "" when done, else the reason.
-EM_ASYNC_JS(char*, okran_backups_load, (), {
-    const reason = await new Promise((resolve) => {
-        if (!Module.okranBackupsPersisted) {
-            resolve("");
-            return;
-        }
-        try {
-            FS.syncfs(true, (error) => resolve(error ? String(error.message || error) : ""));
-        } catch (e) {
-            resolve(String(e.message || e));
-        }
-    });
-    const size = lengthBytesUTF8(reason) + 1;
-    const text = _malloc(size);
-    stringToUTF8(reason, text, size);
-    return text;
-});
-
 EM_JS(void, okran_backups_persisted, (int persisted), {
     Module.okranBackupsPersisted = persisted !== 0;
 });
@@ -88,19 +69,9 @@ bool BrowserBackups::mount() {
     return persisted;
 }
 
-std::string BrowserBackups::load() {
-    return takeText(okran_backups_load());
-}
-
-std::string BrowserBackups::store() {
-    return takeText(okran_backups_store());
-}
-
 std::string BrowserBackups::keep(ChipKind kind, const ChipImage& image) {
-    // Another tab's files stay: the store writes the whole folder.
-    std::string reason = load();
-    if (reason.empty()) reason = folder_.keep(kind, image);
-    if (reason.empty()) reason = store();
+    std::string reason = folder_.keep(kind, image);
+    if (reason.empty()) reason = takeText(okran_backups_store());
     return reason;
 }
 

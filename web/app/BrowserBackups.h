@@ -16,16 +16,7 @@ public:
     // browser keeps nothing (no IndexedDB), the backups then living as long as the page.
     static bool mount();
 
-    // Stores the changes of the mounted folder (these backups, the unsaved work kept beside
-    // them) in IndexedDB; suspends until stored. "" when stored or nothing persists, else why.
-    static std::string store();
-    // Takes in what another tab of the page stored since (a store writes the whole folder, so
-    // one that has not seen another tab's files would remove them); suspends until done.
-    static std::string load();
-
     std::string keep(ChipKind kind, const ChipImage& image) override;
-    // The name alone: the page lists its backups by name, it shows no folder.
-    std::filesystem::path lastKept() const override { return folder_.lastKept().filename(); }
     std::vector<BackupEntry> list() const { return folder_.list(); }
     // The backup of that file name (no folder), or nullopt when there is none.
     std::optional<BackupEntry> find(const std::string& name) const;

@@ -1,6 +1,5 @@
 #include "ChipSession.h"
 
-#include "CommandStates.h"
 #include "ImageDecoding.h"
 #include "Json.h"
 #include "Layouts.h"
@@ -40,10 +39,6 @@ void ChipSession::status(const std::function<std::string(int)>& words) {
     page_.updates().status(words(0), words(1));
 }
 
-void ChipSession::statusNow(const std::function<std::string(int)>& words) {
-    ui_.statusNow(words(0), words(1));
-}
-
 bool ChipSession::adapterFree() {
     if (!transferRunning()) return true;
     ui_.show(linkNotice(LinkMessage::AdapterInUse));
@@ -52,7 +47,6 @@ bool ChipSession::adapterFree() {
 
 int ChipSession::read(ChipKind kind) {
     if (!adapterFree()) return statusOf(TransferStatus::Failed);
-    statusNow(statusWords::reading);
     const ReadResult read = transfers_.read(kind); // ends a running reader mode first
     if (!link_.ReaderModeRunning()) page_.setReader(0);
     if (!read.succeeded()) {
@@ -65,9 +59,7 @@ int ChipSession::read(ChipKind kind) {
     };
     switch (decodeChipImage(page_.selectedType(), kind, read.image, page_.model(), context)) {
     case ImageDecodeStatus::Aborted:
-        // The image file stays, as the window leaves it; nothing of this chip is shown, and
-        // nothing may be written or saved, as in the window.
-        page_.applyCommands(declinedLoadCommands());
+        // The image file stays, as the window leaves it; nothing of this chip is shown.
         return statusOf(TransferStatus::Failed);
     case ImageDecodeStatus::NoLayout:
         transfers_.folder().remove(read.file);
@@ -121,8 +113,7 @@ int ChipSession::write(ChipKind kind) {
 int ChipSession::writeImage(ChipKind kind, const std::optional<ChipImage>& image) {
     if (!adapterFree() || !acceptKeysLeftOff(kind)) return statusOf(TransferStatus::Failed);
     transfers_.setWriteChecks(WriteChecks{verify, backup ? &backups_ : nullptr});
-    statusNow(statusWords::writing);
-    const TransferStatus result = restoreWhileAsked(transfers_.write(kind, image));
+    const TransferStatus result = transfers_.write(kind, image);
     if (!link_.ReaderModeRunning()) page_.setReader(0);
     if (result == TransferStatus::Succeeded) {
         const auto entries = backup ? backups_.list() : std::vector<BackupEntry>{};
@@ -137,49 +128,13 @@ int ChipSession::writeImage(ChipKind kind, const std::optional<ChipImage>& image
 int ChipSession::copy(ChipKind kind) {
     if (!adapterFree()) return statusOf(TransferStatus::Failed);
     transfers_.setWriteChecks(WriteChecks{verify, backup ? &backups_ : nullptr});
-    statusNow(statusWords::copying);
-    const TransferStatus copied = transfers_.copy(kind);
-    const bool restoring = copied == TransferStatus::Failed && transfers_.restoreAsked();
-    const TransferStatus result = restoreWhileAsked(copied);
+    const TransferStatus result = transfers_.copy(kind);
     if (!link_.ReaderModeRunning()) page_.setReader(0);
-    if (restoring) {
-        // The target chip's backup went back through a write: the bar tells how that ended.
-        if (result == TransferStatus::Succeeded) {
-            const auto entries = backup ? backups_.list() : std::vector<BackupEntry>{};
-            const std::string kept =
-                entries.empty() ? "" : entries.front().path.filename().string();
-            status(
-                [&](int languageFlag) { return statusWords::written(languageFlag, verify, kept); });
-        } else if (result == TransferStatus::Failed) {
-            status(statusWords::writeFailed);
-        }
-    } else if (result == TransferStatus::Succeeded) {
+    if (result == TransferStatus::Succeeded)
         status(statusWords::copied);
-    } else if (result == TransferStatus::Failed) {
+    else if (result == TransferStatus::Failed)
         status(statusWords::copyFailed);
-    }
     return statusOf(result);
-}
-
-TransferStatus ChipSession::restoreWhileAsked(TransferStatus result) {
-    while (result == TransferStatus::Failed && transfers_.restoreAsked()) {
-        const ChipReport report = transfers_.lastReport();
-        const auto bytes = backupBytes(report.backup.filename().string());
-        if (!bytes) {
-            ui_.show(windowNotice(WindowMessage::NoBackups));
-            return result;
-        }
-        const ImageFit fit = imageFit(report.kind, bytes->size());
-        if (fit == ImageFit::Longer) {
-            ui_.show(imageFitNotice(report.kind, bytes->size()));
-            return result;
-        }
-        if (fit == ImageFit::Shorter && !ui_.askYesNo(imageFitNotice(report.kind, bytes->size())))
-            return result;
-        statusNow(statusWords::writing);
-        result = transfers_.write(report.kind, *bytes);
-    }
-    return result;
 }
 
 bool ChipSession::readerButton(int reader, bool down) {
@@ -244,8 +199,7 @@ bool ChipSession::restoreBackup(const std::string& name) {
     }
     const auto bytes = backupBytes(name);
     if (!bytes) return false;
-    if (page_.openRawImage(std::string(bytes->begin(), bytes->end()), name, bytes->size()) !=
-        FileOutcome::Done)
+    if (page_.openRawImage(std::string(bytes->begin(), bytes->end()), name) != FileOutcome::Done)
         return false;
     page_.setModified(false);
     // The backup stays as it is: the model has no file, and Save asks for a name.

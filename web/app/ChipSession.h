@@ -60,11 +60,6 @@ private:
     bool adapterFree();
     bool acceptKeysLeftOff(ChipKind kind);
     int writeImage(ChipKind kind, const std::optional<ChipImage>& image);
-    // While the user asks in a failed write's or copy's box, writes the backup named there back
-    // to the chip (a shorter image only after Yes to filling it up, a longer one never).
-    TransferStatus restoreWhileAsked(TransferStatus result);
-    // A command under way, shown at once: "Writing…".
-    void statusNow(const std::function<std::string(int languageFlag)>& words);
     // The message area in both languages, from a text of the status bar's table.
     void status(const std::function<std::string(int languageFlag)>& words);
 

@@ -109,11 +109,8 @@ int openDataFile(PageSession& s, const std::string& bytes, const std::string& na
     return static_cast<int>(s.openDataFile(bytes, name, accept));
 }
 
-// `fileSize`: the whole file's length, of which `bytes` are the first.
-int openRawImage(PageSession& s, const std::string& bytes, const std::string& name,
-                 double fileSize) {
-    const std::size_t size = fileSize > 0 ? static_cast<std::size_t>(fileSize) : bytes.size();
-    return static_cast<int>(s.openRawImage(bytes, name, size));
+int openRawImage(PageSession& s, const std::string& bytes, const std::string& name) {
+    return static_cast<int>(s.openRawImage(bytes, name));
 }
 
 // The bytes Save writes (raw: the chip image), or null after telling the user.
@@ -168,14 +165,8 @@ void cellClicked(PageSession& s, const std::string& table, int column, int row) 
 void masterKeyFocus(PageSession& s, const std::string& control) {
     s.grids().masterKeyFocus(control);
 }
-bool masterKeyKey(PageSession& s, int key, bool command) {
-    return s.grids().masterKeyKey(key, command);
-}
-void masterKeyPaste(PageSession& s, const std::string& text) {
-    s.grids().masterKeyPaste(text);
-}
-void tablePaste(PageSession& s, const std::string& table, const std::string& text) {
-    s.grids().tablePaste(table, text);
+bool masterKeyKey(PageSession& s, int key) {
+    return s.grids().masterKeyKey(key);
 }
 int digitKey(PageSession& s, const std::string& control, int key, bool release,
              const std::string& text) {
@@ -230,7 +221,6 @@ EMSCRIPTEN_BINDINGS(okran_page) {
         .function("newModel", &newModel)
         .function("openDataFile", &openDataFile)
         .function("openRawImage", &openRawImage)
-        .function("saveOverQuestion", &PageSession::saveOverQuestion)
         .function("documentBytes", &documentBytes)
         .function("documentSaved", &documentSaved)
         .function("convert", &PageSession::convert)
@@ -249,8 +239,6 @@ EMSCRIPTEN_BINDINGS(okran_page) {
         .function("cellClicked", &cellClicked)
         .function("masterKeyFocus", &masterKeyFocus)
         .function("masterKeyKey", &masterKeyKey)
-        .function("masterKeyPaste", &masterKeyPaste)
-        .function("tablePaste", &tablePaste)
         .function("digitKey", &digitKey)
         .function("digitFocusLeft", &digitFocusLeft)
         .function("clickOption", &clickOption)

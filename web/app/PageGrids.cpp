@@ -152,11 +152,6 @@ bool PageGrids::tableKey(const std::string& name, int key, bool release, bool co
     Grid* g = grid(name);
     if (!g) return false;
     const KeyTable table = g->table;
-    // With Control or Alt a letter or digit is a command, never a digit of the entry.
-    if (command && key == 'C')
-        key = vk::Copy;
-    else if (command && (vk::isDecimal(key) || (key >= vk::LetterA && key <= vk::LetterZ)))
-        key = vk::Other;
     const int passed = entry_.keyEvent(table, key, release ? KeyPhase::Release : KeyPhase::Press);
     if (passed == vk::None || release) return passed == vk::None;
 
@@ -207,15 +202,6 @@ bool PageGrids::tableKey(const std::string& name, int key, bool release, bool co
     return passed != vk::Tab && passed != vk::Other;
 }
 
-void PageGrids::tablePaste(const std::string& name, const std::string& text) {
-    Grid* g = grid(name);
-    if (!g) return;
-    pasted_ = text;
-    entry_.keyEvent(g->table, vk::Paste, KeyPhase::Press);
-    entry_.keyEvent(g->table, vk::Paste, KeyPhase::Release);
-    pasted_.clear();
-}
-
 void PageGrids::cellClicked(const std::string& name, CellPos cell) {
     Grid* g = grid(name);
     if (!g || cell.column < 1 || cell.row < 1) return;
@@ -228,26 +214,11 @@ void PageGrids::masterKeyFocus(const std::string& control) {
     showReceiver();
 }
 
-bool PageGrids::masterKeyKey(int key, bool command) {
-    if (command && key == 'C') {
-        for (const MasterKeyField& field : masterKeyFields())
-            if (field.type == owner_.shownType()) updates_.copied(formatKeyText(model_.masterKey));
-        return true;
-    }
+bool PageGrids::masterKeyKey(int key) {
     if (!masterKeyFieldKey(model_, key)) return false;
     showMasterKey(formatKeyText(model_.masterKey));
     owner_.markModified();
     return true;
-}
-
-void PageGrids::masterKeyPaste(const std::string& text) {
-    const std::optional<std::uint32_t> value = pastedKey(text);
-    if (!value)
-        refused(EntryRefusal::PasteNotKey, text);
-    else if (!owner_.readerChosen())
-        refused(EntryRefusal::ReaderNotChosen, {});
-    else
-        owner_.placeKey(typedKeyBytes(*value));
 }
 
 DigitKeyAnswer PageGrids::digitKey(const std::string& control, int key, bool release,
@@ -369,31 +340,8 @@ void PageGrids::showMasterKey(const std::string& text) {
         if (field.type == owner_.shownType()) updates_.field(field.name, text);
 }
 
-RefusalNote refusalNote(EntryRefusal why, const std::string& pasted) {
-    Notice notice;
-    switch (why) {
-    case EntryRefusal::ReaderNotChosen:
-        notice = windowNotice(WindowMessage::ReaderNotChosen);
-        break;
-    case EntryRefusal::PasteNotKey:
-        notice = windowNotice(WindowMessage::PasteNotKey, quotedPaste(pasted));
-        break;
-    case EntryRefusal::PasteNotCode:
-        notice = windowNotice(WindowMessage::PasteNotCode, quotedPaste(pasted));
-        break;
-    case EntryRefusal::PasteNoCell:
-        notice = windowNotice(WindowMessage::PasteNoCell);
-        break;
-    }
-    return {notice.text(Language::Russian), notice.text(Language::English),
-            why == EntryRefusal::ReaderNotChosen};
-}
-
-// Said beside the tables and in the status bar, never in a box: the keyboard stays where it was.
-void PageGrids::refused(EntryRefusal why, const std::string& pasted) {
-    RefusalNote note = refusalNote(why, pasted);
-    owner_.showStatus(note.russian, note.english);
-    updates_.note(std::move(note.russian), std::move(note.english), note.readers);
+void PageGrids::showReaderMessage() {
+    owner_.showNotice(windowNotice(WindowMessage::KeyTypeNotSelected));
 }
 
 // The page filled from the model again; the tables keep their current cells.

@@ -62,19 +62,13 @@ public:
     // The focus came into (entered) or left a table; `byUser`: a click or Tab, not the program.
     void tableFocus(const std::string& table, bool entered, bool byUser);
     // A key pressed or released in a table; true when the table used it (the browser's own
-    // handling is to be stopped). `command`: held with Control, Alt or Meta; Ctrl+C copies the
-    // current cell's text (in the updates).
+    // handling is to be stopped). `command`: held with Control, Alt or Meta.
     bool tableKey(const std::string& table, int key, bool release, bool command);
-    // Ctrl+V in a table: `text` from the clipboard, as a key or code typed into the current cell.
-    void tablePaste(const std::string& table, const std::string& text);
     // A click on a cell (row 0 and column 0 are the headers and cannot be current).
     void cellClicked(const std::string& table, CellPos cell);
     // A master-key field (Edit2, Edit3, Edit4) got the focus from the user, or a key.
     void masterKeyFocus(const std::string& control);
-    // Delete empties the master key; Ctrl+C (`command`) copies the field's text.
-    bool masterKeyKey(int key, bool command);
-    // Ctrl+V in a master-key field: a key placed as one presented to the reader.
-    void masterKeyPaste(const std::string& text);
+    bool masterKeyKey(int key);
     // A key in a digit field; `text` the field's text (blank positions as 'F') before a press
     // and after a release.
     DigitKeyAnswer digitKey(const std::string& control, int key, bool release,
@@ -112,9 +106,7 @@ private:
     void markModified() override { owner_.markModified(); }
     void giveSignal(PlacementSignal signal) override { updates_.signal(signal); }
     bool readerChosen() const override { return owner_.readerChosen(); }
-    void refused(EntryRefusal why, const std::string& pasted) override;
-    void copyText(const std::string& text) override { updates_.copied(text); }
-    std::string pastedText() override { return pasted_; }
+    void showReaderMessage() override;
     void placeKey(const std::array<std::uint8_t, 3>& received) override {
         owner_.placeKey(received);
     }
@@ -127,16 +119,7 @@ private:
     CaptureTargets targets_;
     std::map<std::string, Grid> grids_;
     std::map<std::string, DigitFieldEntry> digitEntries_;
-    std::string pasted_; // the clipboard's text while a paste runs
 };
-
-// A key or paste that changed nothing, as the page's note says it in both languages.
-struct RefusalNote {
-    std::string russian;
-    std::string english;
-    bool readers; // the note names the reader buttons
-};
-RefusalNote refusalNote(EntryRefusal why, const std::string& pasted);
 
 // A browser's key (KeyboardEvent.code, the physical key, and KeyboardEvent.key, what it types) as
 // the key number of the editing rules: the letter keys are their Latin letters in every

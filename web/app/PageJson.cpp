@@ -32,10 +32,9 @@ void field(Json& json, const PageField& f, int languageFlag) {
     json.beginObject().field("control", f.control).field("kind", kindName(f.kind));
     if (const DigitFieldDef* def = digitField(f.control)) json.field("positions", def->positions);
     json.field("labelControl", f.labelControl).field("label", f.label.in(languageFlag));
-    // A stored value outside the bounds is shown as stored, in red.
-    json.field("text", f.text).field("inRange", f.inRange);
+    json.field("text", f.text);
     if (f.kind == FieldKind::SpinEdit) {
-        json.field("min", f.minimum).field("max", f.maximum);
+        json.field("min", f.minimum).field("max", f.maximum).field("inRange", f.inRange);
         json.field("shown", f.shown).field("bound", f.bound);
     }
     hint(json, f.control, languageFlag);

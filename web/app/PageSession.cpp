@@ -10,12 +10,9 @@
 #include "PageJson.h"
 #include "Report.h"
 #include "TableImportTexts.h"
-#include "UnsavedWork.h"
 #include "WindowMessages.h"
 #include "tables/PageKeys.h"
 
-#include <algorithm>
-#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 
@@ -200,30 +197,18 @@ FileOutcome PageSession::openDataFile(const std::string& bytes, const std::strin
     return FileOutcome::Done;
 }
 
-FileOutcome PageSession::openUnsavedWork(const std::vector<std::uint8_t>& bytes,
-                                         const std::string& savedAt) {
-    const FileOutcome outcome =
-        openDataFile(std::string(bytes.begin(), bytes.end()), std::string(), true);
-    if (outcome != FileOutcome::Done) return outcome;
-    fileName_.clear();
-    dataModifiedElsewhere();
-    showStatus(unsavedWorkOpenedStatus(savedAt, Language::Russian),
-               unsavedWorkOpenedStatus(savedAt, Language::English));
-    return outcome;
-}
-
-FileOutcome PageSession::openRawImage(const std::string& bytes, const std::string& name,
-                                      std::size_t fileSize) {
+FileOutcome PageSession::openRawImage(const std::string& bytes, const std::string& name) {
     if (!isValidType(type_)) {
         showNotice(fileNotice(FileMessage::SelectTypeFirst));
         return FileOutcome::Refused;
     }
-    // A file longer than the chip is read as far as the chip goes; the status says the rest
-    // was ignored. A ZEB-64 image says by its size which of its two chips it is.
     const std::size_t largest = rawImageMaxSize(type_);
-    const bool longer = bytes.size() > largest || fileSize > largest;
-    const std::size_t taken = std::min(bytes.size(), largest);
-    const std::optional<ChipKind> chip = rawImageChipOfSize(type_, taken);
+    if (bytes.size() > largest) {
+        showNotice(fileNotice(FileMessage::ImageTooLarge, std::to_string(largest)));
+        return FileOutcome::Refused;
+    }
+    // A ZEB-64 image says by its size which of its two chips it is.
+    const std::optional<ChipKind> chip = rawImageChipOfSize(type_, bytes.size());
     if (!chip) {
         showNotice(fileNotice(FileMessage::WrongLength));
         return FileOutcome::Refused;
@@ -231,13 +216,12 @@ FileOutcome PageSession::openRawImage(const std::string& bytes, const std::strin
     // The raw chips (24C16, 24C64, DS1996) have no header that could be found damaged.
     LoadContext context;
     context.continueAfterDamage = [] { return true; };
-    const ChipImage image(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(taken));
+    const ChipImage image(bytes.begin(), bytes.end());
     ControllerModel decoded = model_;
     if (decodeChipImage(type_, *chip, image, decoded, context) != ImageDecodeStatus::Ok)
         return FileOutcome::Refused;
     model_ = decoded;
     imageChip_ = chip;
-    imageFileKind_ = ImageFileKind{type_, *chip, std::max(fileSize, bytes.size())};
     origin_ = DataOrigin::Image;
     // A TD8 image is always the DS1996 form.
     ds1995Form_ = false;
@@ -246,34 +230,8 @@ FileOutcome PageSession::openRawImage(const std::string& bytes, const std::strin
     setModified(false);
     showPage();
     history_.restart(snapshot(), false);
-    if (longer)
-        showStatus(statusWords::openedLonger(0, name, largest),
-                   statusWords::openedLonger(1, name, largest));
-    else
-        showStatus(statusWords::opened(0, name), statusWords::opened(1, name));
+    showStatus(statusWords::opened(0, name), statusWords::opened(1, name));
     return FileOutcome::Done;
-}
-
-std::string PageSession::saveOverQuestion() const {
-    if (fileFormat_ != FileFormat::RawImage || !imageFileKind_ || !isValidType(type_)) return {};
-    const ChipKind chip = rawImageChipToSave(type_, model_, imageChip_);
-    const auto image = saveImage(type_, chip, model_);
-    if (!image) return {};
-    const ImageFileKind saved{type_, chip, image->size()};
-    if (!asksBeforeSave(*imageFileKind_, saved)) return {};
-    Json json;
-    json.beginObject().field("id", "file.other-image-kind").field("icon", "warning");
-    for (const int flag : {0, 1}) {
-        const Notice question = otherImageKindQuestion(*imageFileKind_, saved, flag);
-        const Language language = static_cast<Language>(flag);
-        json.key(flag == 0 ? "ru" : "en").beginObject();
-        json.field("text", question.text(language)).field("caption", question.caption(language));
-        json.key("buttons").beginArray();
-        for (const char* choice : otherImageKindChoices(flag))
-            json.value(choice);
-        json.endArray().endObject();
-    }
-    return json.endObject().text();
 }
 
 std::optional<std::vector<std::uint8_t>> PageSession::documentBytes(FileFormat format) {
@@ -287,13 +245,9 @@ std::optional<std::vector<std::uint8_t>> PageSession::documentBytes(FileFormat f
 }
 
 void PageSession::documentSaved(const std::string& name, FileFormat format) {
-    imageFileKind_.reset();
     // A ZEB-64 image once written for the 24C64 stays one.
-    if (format == FileFormat::RawImage && isValidType(type_)) {
+    if (format == FileFormat::RawImage && isValidType(type_))
         imageChip_ = rawImageChipToSave(type_, model_, imageChip_);
-        if (const auto image = saveImage(type_, *imageChip_, model_))
-            imageFileKind_ = ImageFileKind{type_, *imageChip_, image->size()};
-    }
     fileName_ = name;
     fileFormat_ = format;
     history_.saved(snapshot());
@@ -381,7 +335,7 @@ std::string PageSession::importCsvQuestion(const std::string& csv) {
         for (const int flag : {0, 1}) {
             const Notice notice =
                 windowNotice(WindowMessage::CsvNothingImported, std::to_string(merged.refusedCount),
-                             nothingImportedText(merged, flag));
+                             refusedLinesText(merged, flag));
             const Language language = static_cast<Language>(flag);
             json.key(flag == 0 ? "ru" : "en").beginObject();
             json.field("text", notice.text(language)).field("caption", notice.caption(language));

@@ -11,7 +11,6 @@
 #include "CommandStates.h"
 #include "ControllerModel.h"
 #include "ControllerTypes.h"
-#include "ImageFileKinds.h"
 #include "KeyFinder.h"
 #include "Message.h"
 #include "PageGrids.h"
@@ -97,17 +96,7 @@ public:
     // A data file's bytes; `acceptDamagedName` after the user said Yes to the damaged name.
     FileOutcome openDataFile(const std::string& bytes, const std::string& name,
                              bool acceptDamagedName);
-    // A raw image: the file's first bytes (`fileSize` its whole length). A file longer than
-    // the chip is read as far as the chip goes, and the status says the rest was ignored.
-    FileOutcome openRawImage(const std::string& bytes, const std::string& name,
-                             std::size_t fileSize);
-    // Before Save writes the current raw image file: the question to ask (a JSON notice with
-    // Save As, Overwrite and Cancel) when Save would write another kind of image than the file
-    // holds; "" when it would not.
-    std::string saveOverQuestion() const;
-    // Unsaved work an earlier visit kept at `savedAt`: shown modified and in no file, so Save
-    // asks for a name.
-    FileOutcome openUnsavedWork(const std::vector<std::uint8_t>& bytes, const std::string& savedAt);
+    FileOutcome openRawImage(const std::string& bytes, const std::string& name);
     // What Save writes in `format`; nullopt, after telling the user, when an image is asked for
     // while no type is selected.
     std::optional<std::vector<std::uint8_t>> documentBytes(FileFormat format);
@@ -182,8 +171,6 @@ private:
     std::string fileName_;
     FileFormat fileFormat_ = FileFormat::DataFile;
     std::optional<ChipKind> imageChip_;
-    // What the current file holds when it is a raw image, from its Open or last Save.
-    std::optional<ImageFileKind> imageFileKind_;
     DataOrigin origin_ = DataOrigin::None;
     // The two ways of the CSV import the user is being asked about.
     std::map<std::string, bool> commands_;

@@ -1,6 +1,5 @@
 #include "PageTransferUi.h"
 
-#include "Json.h"
 #include "PageUpdates.h"
 
 #include <emscripten.h>
@@ -16,23 +15,6 @@ EM_ASYNC_JS(int, okran_chip_ask, (const char* notice, const char* buttons), {
     } catch (e) {
         return 0;
     }
-});
-
-// Shows a message box with the notice's own buttons and suspends until the user answers: the
-// index of the button, the last one when the box was closed another way.
-EM_ASYNC_JS(int, okran_chip_choose, (const char* notice), {
-    const chip = globalThis.okranChip;
-    if (!chip || !chip.choose) return -1;
-    try {
-        return await chip.choose(JSON.parse(UTF8ToString(notice)));
-    } catch (e) {
-        return -1;
-    }
-});
-
-EM_JS(void, okran_chip_status, (const char* russian, const char* english), {
-    if (globalThis.okranChip && globalThis.okranChip.status)
-        globalThis.okranChip.status(UTF8ToString(russian), UTF8ToString(english));
 });
 
 EM_JS(void, okran_chip_progress, (int value, int maximum), {
@@ -54,27 +36,6 @@ void PageTransferUi::show(const Notice& notice) {
 
 bool PageTransferUi::askOkCancel(const Notice& question) {
     return okran_chip_ask(noticeJson(question).c_str(), "okcancel") != 0;
-}
-
-bool PageTransferUi::showFailure(const ChipFailure& failure) {
-    const Notice notice = failureNotice(failure);
-    if (!failure.report.restorable()) {
-        show(notice);
-        return false;
-    }
-    Json json;
-    json.beginObject().field("id", std::string(notice.id())).field("icon", "error");
-    for (const Language language : {Language::Russian, Language::English}) {
-        json.key(language == Language::Russian ? "ru" : "en").beginObject();
-        json.field("text", notice.text(language)).field("caption", notice.caption(language));
-        json.key("buttons").beginArray().value(restoreButtonText(language)).value("OK").endArray();
-        json.endObject();
-    }
-    return okran_chip_choose(json.endObject().text().c_str()) == 0;
-}
-
-void PageTransferUi::statusNow(const std::string& russian, const std::string& english) {
-    okran_chip_status(russian.c_str(), english.c_str());
 }
 
 bool PageTransferUi::askYesNo(const Notice& question) {

@@ -7,8 +7,6 @@
 #include "AdapterLink.h"
 #include "TransferUi.h"
 
-#include <string>
-
 namespace okran::web {
 
 class PageTransferUi : public MessageSink, public TransferUi {
@@ -18,9 +16,6 @@ public:
     // TransferUi
     void showMessage(const Notice& notice) override { show(notice); }
     bool askOkCancel(const Notice& question) override;
-    // One box: the messages, what the chip holds and the backup, with "Restore backup to the
-    // chip" beside OK when the backup can go back.
-    bool showFailure(const ChipFailure& failure) override;
     void progressStart(int maximum) override;
     void progressAdvance(int count) override;
     void progressHide() override;
@@ -28,8 +23,6 @@ public:
 
     // A question with Yes and No; true for Yes.
     bool askYesNo(const Notice& question);
-    // The status bar's message area at once, while a command is still under way.
-    void statusNow(const std::string& russian, const std::string& english);
 
 private:
     int value_ = 0;

@@ -131,11 +131,6 @@ std::string PageUpdates::take() {
         json.field("order", findBar_->order).field("ru", findBar_->russian);
         json.field("en", findBar_->english).endObject();
     }
-    if (copied_) json.field("copy", *copied_);
-    if (note_) {
-        json.key("note").beginObject().field("ru", note_->russian);
-        json.field("en", note_->english).field("readers", note_->readers).endObject();
-    }
     if (findPlace_) {
         json.key("findPlace").beginObject().field("control", findPlace_->first);
         json.field("cell", findPlace_->second).endObject();

@@ -32,13 +32,6 @@ public:
     // A message already in the form of noticeJson().
     void noticeJson(std::string json) { notices_.push_back(std::move(json)); }
     void signal(PlacementSignal signal) { signal_ = signal; }
-    // Text for the clipboard (Ctrl+C in a table or master-key field).
-    void copied(std::string text) { copied_ = std::move(text); }
-    // The note beside the tables of a key or paste that changed nothing; `readers`: the reader
-    // buttons are to be marked for a moment, for the note names them.
-    void note(std::string russian, std::string english, bool readers) {
-        note_ = Note{std::move(russian), std::move(english), readers};
-    }
     void modified(bool modified) { modified_ = modified; }
     // The find bar: the key box's text, the order list's entry and the status line.
     void findBar(std::string text, int order, std::string russian, std::string english);
@@ -82,13 +75,6 @@ private:
         std::string english;
     };
     std::optional<FindBar> findBar_;
-    std::optional<std::string> copied_;
-    struct Note {
-        std::string russian;
-        std::string english;
-        bool readers;
-    };
-    std::optional<Note> note_;
     std::optional<std::pair<std::string, bool>> findPlace_;
 };
 

@@ -31,15 +31,6 @@
         {ext : '.bin', names : [ 'бинарный файл(*.bin)', 'binary file(*.bin)' ]},
     ];
     const kCsvFormat = {ext : '.csv', names : [ 'таблица CSV (*.csv)', 'CSV table (*.csv)' ]};
-    // The page's own words where the window's do not fit it: the report opens in the page as
-    // text, not in an editor; the Save As box is the page's, not the system's.
-    const kPageCaptions = {
-        N4 : [ 'Отчёт &текстом', 'Report as &text' ],
-    };
-    const kSaveAsTexts = {
-        SaveAsNameLabel : [ 'Имя файла:', 'File name:' ],
-        SaveAsFormatLabel : [ 'Тип файла:', 'Save as type:' ],
-    };
     // How much of a chosen file is read: a data file's record, one byte more than the largest
     // chip (so a larger file is told apart), a CSV file's limit and one byte.
     const kDataFileBytes = 12324;
@@ -129,19 +120,10 @@
         document.documentElement.lang = flag === 0 ? 'ru' : 'en';
         for (const el of document.querySelectorAll('[data-text]'))
             el.textContent = caption(el.dataset.text);
-        for (const el of document.querySelectorAll('[data-hint]')) {
-            const key = kShortcuts[el.id];
-            el.title = key ? `${hint(el.dataset.hint)} (${key})` : hint(el.dataset.hint);
-        }
-        showMenuTexts();
-        nameControls();
+        for (const el of document.querySelectorAll('[data-hint]'))
+            el.title = hint(el.dataset.hint);
         $('ReportClose').title = kButtonTexts.cancel[flag];
-        $('ReportClose').setAttribute('aria-label', kButtonTexts.cancel[flag]);
-        $('ReportView').setAttribute('aria-label', caption('N4'));
-        $('SaveAsBox').setAttribute('aria-label', caption('N3'));
         $('SaveAsCancel').textContent = kButtonTexts.cancel[flag];
-        for (const [id, words] of Object.entries(kSaveAsTexts))
-            $(id).textContent = words[flag];
         const items = $('ConversionItems');
         items.textContent = '';
         for (const item of conversions[flag]) {
@@ -149,14 +131,14 @@
             button.id = item.action;
             button.dataset.convert = item.action;
             button.textContent = item.caption;
-            button.setAttribute('role', 'menuitem');
-            button.tabIndex = -1;
             items.appendChild(button);
         }
+        const formats = $('SaveAsFormat');
+        formats.textContent = '';
+        kFileFormats.forEach((format, i) => formats.add(new Option(format.names[flag], String(i))));
         $('ComboBox1').value = String(flag);
         $('StatusText').textContent = status[flag];
         $('StatusText').title = status[flag];
-        if (noteWords[flag]) $('KeyNote').textContent = noteWords[flag];
         showTitle();
         showStatusFields();
         if (app.findBar) app.findBar.setLanguage(flag);
@@ -176,7 +158,6 @@
         $('StatusText').title = status[lang()];
     }
     app.setStatus = setStatus;
-    app.statusTexts = () => status.slice();
     function showStatusFields() {
         if (!app.session) return;
         const fields = JSON.parse(app.session.statusFieldsJson());
@@ -209,27 +190,6 @@
         WriteDS1996 : [ 'DS19963' ],
     };
 
-    // The start panel's Read chip buttons: one for each item of Commands > Read chip, shown
-    // while the menu offers it.
-    const readItems = () => document.querySelectorAll('#MCmd_Read > .menu-items > button');
-    function buildStartReads() {
-        for (const item of readItems()) {
-            const button = document.createElement('button');
-            button.id = `Start${item.id}`;
-            button.dataset.chip = item.dataset.chip;
-            button.dataset.command = item.dataset.command;
-            button.textContent = item.textContent;
-            $('StartReads').appendChild(button);
-        }
-    }
-    function showStartReads() {
-        const menuOff = $('MCmd_Read').classList.contains('disabled');
-        for (const item of readItems()) {
-            const button = $(`Start${item.id}`);
-            if (button) button.hidden = menuOff || item.disabled;
-        }
-    }
-
     function showCommands(commands) {
         for (const [name, enabled] of Object.entries(commands)) {
             for (const id of kCommandElements[name] || [ name ]) {
@@ -243,7 +203,6 @@
                 }
             }
         }
-        showStartReads();
     }
 
     // ---- Messages ----------------------------------------------------------------------------
@@ -303,10 +262,6 @@
             row.firstChild.focus();
         });
     }
-    // Where the focus goes back to when a box or menu closes.
-    function focusBack(el) {
-        if (el && el.isConnected && !el.disabled && el !== document.body) el.focus({preventScroll : true});
-    }
 
     function message(id, argument = '', argument2 = '') {
         return JSON.parse(app.module.messageJson(id, argument, argument2));
@@ -329,12 +284,7 @@
                 showCurrent(table, column, row);
             for (const [control, text] of Object.entries(u.fields)) {
                 const field = $(control);
-                if (!field) continue;
-                field.value = text;
-                // More digits than the field has are shown whole, in red; erased cells are not.
-                if (field.dataset.positions)
-                    field.classList.toggle('outside', text.length > Number(field.dataset.positions) &&
-                                                          !/^F+$/.test(text));
+                if (field) field.value = text;
             }
             for (const [control, option] of Object.entries(u.options)) {
                 const box = $(control);
@@ -354,14 +304,11 @@
         if (u.focus) focusControl(u.focus);
         if (u.findBar) showFindBar(u.findBar, u.findPlace);
         if (u.status) setStatus(u.status.ru, u.status.en);
-        if (u.copy !== undefined) writeClipboard(u.copy);
-        if (u.note) showNote(u.note);
         if (u.modified !== undefined) showTitle();
         if (u.signal && app.signal) app.signal(u.signal);
         for (const notice of u.notices)
             app.showNotice(notice);
         showStatusFields();
-        if (app.afterUpdates) app.afterUpdates();
     }
 
     function focusControl(control) {
@@ -389,7 +336,6 @@
             shownPageId = id;
             findBar.pageChanged(page !== null);
         }
-        $('AFindKey').disabled = !page; // nothing to search
         if (!page) {
             area.hidden = true;
             area.textContent = '';
@@ -423,23 +369,15 @@
         update();
     };
 
-    // The mark a spin edit's caption gets while its stored value lies outside the bounds, as
-    // in the window: " (outside 1..12)".
-    const outsideMark = (f) => f.kind === 'spin' && !f.inRange
-                                   ? ` (${lang() === 0 ? 'вне' : 'outside'} ${f.min}..${f.max})`
-                                   : '';
-
     function fieldHtml(f) {
-        const text = escapeHtml(f.label + outsideMark(f));
-        const label = f.labelControl
-                          ? `<label id="${f.labelControl}" for="${f.control}">${text}</label>`
-                          : `<label for="${f.control}">${text}</label>`;
+        const label =
+            f.labelControl
+                ? `<label id="${f.labelControl}" for="${f.control}">${escapeHtml(f.label)}</label>`
+                : `<label for="${f.control}">${escapeHtml(f.label)}</label>`;
         const title = f.hint ? ` title="${escapeHtml(f.hint)}"` : '';
         let input;
         if (f.kind === 'mask') {
-            // A stored value of more digits than the field has is shown whole, in red.
-            const outside = f.inRange ? '' : ' outside';
-            input = `<input id="${f.control}" class="mask${outside}" value="${
+            input = `<input id="${f.control}" class="mask" value="${
                 escapeHtml(f.text)}" maxlength="${f.positions}" data-positions="${
                 f.positions}" autocomplete="off" spellcheck="false"${title}>`;
         } else if (f.kind === 'spin') {
@@ -467,21 +405,16 @@
         if (t.captionControl)
             out.push(`<div class="grid-caption" id="${t.captionControl}">${
                 escapeHtml(t.caption)}</div>`);
-        // A grid for assistive technology: its name is its caption, the current cell is its
-        // active descendant.
-        const name = t.caption || gridName(t.control);
         out.push(`<div class="grid-scroll"><table class="grid" id="${t.control}" data-name="${
-            t.control}" tabindex="0" role="grid" aria-readonly="true" aria-label="${
-            escapeHtml(name)}"><thead><tr>`);
-        t.rows[0].forEach((text, c) => out.push(`<th data-row="0" data-col="${c}" scope="col">${
-                              escapeHtml(text)}</th>`));
+            t.control}" tabindex="0"><thead><tr>`);
+        t.rows[0].forEach(
+            (text, c) => out.push(`<th data-row="0" data-col="${c}">${escapeHtml(text)}</th>`));
         out.push('</tr></thead><tbody>');
         for (let r = 1; r < t.rows.length; ++r) {
             const row = t.rows[r];
-            out.push(`<tr><th data-row="${r}" data-col="0" scope="row">${escapeHtml(row[0])}</th>`);
+            out.push(`<tr><th data-row="${r}" data-col="0">${escapeHtml(row[0])}</th>`);
             for (let c = 1; c < row.length; ++c)
-                out.push(`<td data-row="${r}" data-col="${c}" role="gridcell">${
-                    escapeHtml(row[c])}</td>`);
+                out.push(`<td data-row="${r}" data-col="${c}">${escapeHtml(row[c])}</td>`);
             out.push('</tr>');
         }
         out.push('</tbody></table></div></div>');
@@ -498,17 +431,11 @@
     function showCurrent(table, column, row, scroll = true) {
         const grid = $(table);
         if (!grid) return;
-        for (const old of grid.querySelectorAll('td.current')) {
+        for (const old of grid.querySelectorAll('td.current'))
             old.classList.remove('current');
-            old.removeAttribute('aria-selected');
-            old.removeAttribute('id');
-        }
         const cell = cellElement(table, column, row);
         if (!cell) return;
         cell.classList.add('current');
-        cell.setAttribute('aria-selected', 'true');
-        cell.id = `${table}-current`;
-        grid.setAttribute('aria-activedescendant', cell.id);
         if (scroll) cell.scrollIntoView({block : 'nearest', inline : 'nearest'});
     }
 
@@ -530,110 +457,10 @@
                                    'NumLock', 'ScrollLock']
                                       .includes(event.key);
     const isCommand = (event) => event.ctrlKey || event.altKey || event.metaKey;
-    // The page's keys from anywhere, never a key of the rules or a field's own text undo: the
-    // command of each (bindMenus), by the physical key so the Russian layout has them too.
-    // Ctrl+N, Ctrl+W and Ctrl+T belong to the browser: New is Ctrl+Alt+N.
-    const kShortcutKeys = [
-        {code : 'KeyN', ctrl : true, alt : true, shift : false, command : 'MFile_New'},
-        {code : 'KeyO', ctrl : true, alt : false, shift : false, command : 'MFile_Open'},
-        {code : 'KeyS', ctrl : true, alt : false, shift : false, command : 'MFile_Save'},
-        {code : 'KeyS', ctrl : true, alt : false, shift : true, command : 'N3'},
-        {code : 'KeyP', ctrl : true, alt : false, shift : false, command : 'MFile_Print'},
-        {code : 'KeyF', ctrl : true, alt : false, shift : false, command : 'AFindKey'},
-        {code : 'KeyZ', ctrl : true, alt : false, shift : false, command : 'AUndo'},
-        {code : 'KeyZ', ctrl : true, alt : false, shift : true, command : 'ARedo'},
-        {code : 'KeyY', ctrl : true, alt : false, shift : false, command : 'ARedo'},
-        {code : 'F2', ctrl : false, alt : false, shift : false, command : 'ToolButton5'},
-        {code : 'F3', ctrl : false, alt : false, shift : false, command : 'ToolButton6'},
-    ];
-    // The keys each menu item and tool button shows.
-    const kShortcuts = {
-        MFile_New : 'Ctrl+Alt+N',
-        MFile_Open : 'Ctrl+O',
-        MFile_Save : 'Ctrl+S',
-        N3 : 'Ctrl+Shift+S',
-        MFile_Print : 'Ctrl+P',
-        AFindKey : 'Ctrl+F',
-        AUndo : 'Ctrl+Z',
-        ARedo : 'Ctrl+Y',
-        ToolButton1 : 'Ctrl+Alt+N',
-        ToolButton2 : 'Ctrl+O',
-        ToolButton3 : 'Ctrl+S',
-        ToolButton5 : 'F2',
-        ToolButton6 : 'F3',
-    };
-    const shortcutOf = (event) => kShortcutKeys.find(
-        (k) => k.code === event.code && k.ctrl === (event.ctrlKey || event.metaKey) &&
-               k.alt === event.altKey && k.shift === event.shiftKey);
-    const isWindowShortcut = (event) => shortcutOf(event) !== undefined;
-    const isPaste = (event) => (event.ctrlKey && !event.altKey && event.code === 'KeyV') ||
-                               (event.shiftKey && !event.ctrlKey && event.key === 'Insert');
-
-    // The clipboard through the browser's asynchronous API; a browser that refuses it (no
-    // permission, a page not served securely) leaves the clipboard as it was.
-    function writeClipboard(text) {
-        if (navigator.clipboard && navigator.clipboard.writeText)
-            navigator.clipboard.writeText(text).catch(() => {});
-    }
-    async function readClipboard() {
-        try {
-            return navigator.clipboard ? await navigator.clipboard.readText() : null;
-        } catch (e) {
-            return null;
-        }
-    }
-
-    // The note beside the tables of a key or paste that changed nothing; with the reader
-    // buttons marked for a moment when it names them.
-    let noteWords = [ '', '' ];
-    let noteTimer = 0;
-    function showNote(note) {
-        noteWords = [ note.ru, note.en ];
-        const box = $('KeyNote');
-        box.textContent = noteWords[lang()];
-        box.hidden = false;
-        if (note.readers) {
-            for (const id of [ 'ToolButton5', 'ToolButton6' ])
-                $(id).classList.add('attention');
-        }
-        clearTimeout(noteTimer);
-        noteTimer = setTimeout(() => {
-            for (const id of [ 'ToolButton5', 'ToolButton6' ])
-                $(id).classList.remove('attention');
-        }, 1500);
-    }
-    function hideNote() {
-        noteWords = [ '', '' ];
-        $('KeyNote').hidden = true;
-        for (const id of [ 'ToolButton5', 'ToolButton6' ])
-            $(id).classList.remove('attention');
-    }
-    app.hideNote = hideNote;
-
-    // Tables without a caption of their own are named by what their rows are.
-    const kGridNames = {
-        apartments : [ 'Квартиры', 'Apartments' ],
-        keys : [ 'Ключи', 'Keys' ],
-    };
-    const kApartmentGrids = [ 'SGrid1', 'SGrid4', 'SGrid5', 'SGrid6', 'SGrid9', 'StringGrid2' ];
-    function gridName(control) {
-        return kGridNames[kApartmentGrids.includes(control) ? 'apartments' : 'keys'][lang()];
-    }
-
-    // Controls named only by a hint or a placeholder elsewhere.
-    const kControlNames = {
-        CBox2 : [ 'Тип домофона', 'Doorphone type' ],
-        FindOrderBox : [ 'Порядок байтов', 'Byte order' ],
-        SaveAsName : [ 'Имя файла', 'File name' ],
-        SaveAsFormat : [ 'Тип файла', 'File type' ],
-        MainMenu1 : [ 'Меню', 'Menu' ],
-        EmulatorAddress : [ 'Адрес эмулятора', 'Emulator address' ],
-    };
-    function nameControls() {
-        for (const [id, words] of Object.entries(kControlNames))
-            if ($(id)) $(id).setAttribute('aria-label', words[lang()]);
-    }
-    app.nameControls = nameControls;
+    // Ctrl+F (Find), Ctrl+Z (Undo), Ctrl+Shift+Z and Ctrl+Y (Redo): the page's, never a key of
+    // the rules or a field's own text undo.
+    const isWindowShortcut = (event) =>
+        event.ctrlKey && !event.altKey && [ 'KeyF', 'KeyZ', 'KeyY' ].includes(event.code);
 
     function bindPage(page) {
         const s = app.session;
@@ -663,19 +490,10 @@
                 }
                 event.preventDefault(); // no text selection; the focus stays on the table
             });
-            grid.addEventListener('keydown', (event) => {
-                if (!isPaste(event)) return;
-                event.preventDefault();
-                event.stopImmediatePropagation();
-                readClipboard().then((text) => whenFree(() => {
-                    s.tablePaste(t.control, text ?? '');
-                    update();
-                }));
-            });
             for (const phase of ['keydown', 'keyup']) {
                 grid.addEventListener(phase, (event) => {
                     if (isModifier(event)) return;
-                    if (isWindowShortcut(event)) return; // the page's commands (bindMenus)
+                    if (isWindowShortcut(event)) return; // Find, Undo and Redo are the page's
                     const key = keyOf(event);
                     const command = isCommand(event);
                     let ran = false;
@@ -769,8 +587,6 @@
             value = Math.min(max, Math.max(min, value));
             input.value = String(value);
             input.classList.remove('outside');
-            const label = document.querySelector(`label[for="${input.id}"]`);
-            if (label) label.textContent = label.textContent.replace(/ \((outside|вне) [-\d.]+\)$/, '');
             whenFree(() => {
                 app.session.spinValue(input.id, value);
                 update();
@@ -788,20 +604,9 @@
             });
         });
         input.addEventListener('keydown', (event) => {
-            if (isWindowShortcut(event) || isModifier(event)) return;
-            if (isPaste(event)) {
-                event.preventDefault();
-                readClipboard().then((text) => whenFree(() => {
-                    app.session.masterKeyPaste(text ?? '');
-                    update();
-                }));
-                return;
-            }
             const key = keyOf(event);
-            const command = event.ctrlKey && !event.altKey;
-            if (command && event.code === 'KeyC') event.preventDefault();
             whenFree(() => {
-                if (app.session.masterKeyKey(key(), command)) update();
+                if (app.session.masterKeyKey(key())) update();
             });
         });
     }
@@ -1022,7 +827,7 @@
             return false;
         }
         let outcome =
-            raw ? s.openRawImage(bytes, file.name, file.size) : s.openDataFile(bytes, file.name, false);
+            raw ? s.openRawImage(bytes, file.name) : s.openDataFile(bytes, file.name, false);
         if (outcome === Outcome.AskDamagedName) {
             update();
             if ((await ask(message('file.damaged-name'), 'yesno')) !== 'yes') return false;
@@ -1081,13 +886,6 @@
     async function save() {
         const s = app.session;
         if (!s.fileName()) return saveAs();
-        // Another kind of image than the file holds (after a conversion): the user chooses.
-        const question = s.rawFile() ? s.saveOverQuestion() : '';
-        if (question) {
-            const answer = await ask(question, 'choices');
-            if (answer === 0) return saveAs();
-            if (answer !== 1) return false;
-        }
         return writeDocument(fileHandle, s.fileName(), s.rawFile());
     }
 
@@ -1104,42 +902,21 @@
             }
         }
         const box = $('SaveAsBox');
-        const nameBox = $('SaveAsName');
-        const formatList = $('SaveAsFormat');
-        formatList.textContent = '';
-        formats.forEach((f, i) => formatList.add(new Option(f.names[lang()], String(i))));
-        $('SaveAsFormatRow').hidden = formats.length < 2;
-        $('SaveAsCaption').textContent = caption('N3').replace(/(\.\.\.|\u2026)$/, '');
-        // The name's ending and the format agree: choosing a format changes the ending, and a
-        // format's ending typed chooses that format.
-        const formatOf = (name) => formats.findIndex((f) => name.toLowerCase().endsWith(f.ext));
-        const withEnding = (name, format) => {
-            const known = formatOf(name);
-            const stem = known >= 0 ? name.slice(0, name.length - formats[known].ext.length) : name;
-            return stem + format.ext;
-        };
-        nameBox.value = suggested;
-        formatList.value = String(Math.max(0, formatOf(suggested)));
-        formatList.onchange = () => {
-            const name = nameBox.value.trim();
-            if (name) nameBox.value = withEnding(name, formats[Number(formatList.value)]);
-        };
-        nameBox.oninput = () => {
-            const known = formatOf(nameBox.value.trim());
-            if (known >= 0) formatList.value = String(known);
-        };
+        $('SaveAsName').value = suggested;
+        $('SaveAsFormat').hidden = formats.length < 2;
+        $('SaveAsFormat').value = '0';
         return new Promise((resolve) => {
             box.onclose = () => {
                 if (box.returnValue !== 'ok') return resolve(null);
-                const name = nameBox.value.trim();
+                let name = $('SaveAsName').value.trim();
+                const format = formats[Number($('SaveAsFormat').value)] || formats[0];
                 if (!name) return resolve(null);
-                const known = formatOf(name);
-                const format = formats[Number(formatList.value)] || formats[0];
-                resolve({name : known >= 0 ? name : name + format.ext, handle : null});
+                if (!/\.[^.]+$/.test(name)) name += format.ext;
+                resolve({name, handle : null});
             };
             box.returnValue = '';
             box.showModal();
-            nameBox.select();
+            $('SaveAsName').select();
         });
     }
 
@@ -1171,17 +948,10 @@
     function showReport() {
         $('ReportText').textContent = app.session.reportText();
         $('ReportView').showModal();
-        $('ReportPrint').focus();
-    }
-
-    // What any print shows, the browser's own (Ctrl+P, its menu) too: the report of the model
-    // as it is at that moment.
-    function fillPrintView() {
-        $('PrintView').textContent = app.session && shownPageId !== null ? app.session.reportText() : '';
     }
 
     function printReport() {
-        fillPrintView();
+        $('PrintView').textContent = app.session.reportText();
         window.print();
     }
 
@@ -1234,293 +1004,9 @@
     }
 
     // ---- Menus -------------------------------------------------------------------------------
-    // A menu bar as in the window: Alt or F10 puts the keyboard on it, the arrows move, Enter
-    // runs, Escape closes and gives the focus back where it was; Alt with a menu's underlined
-    // letter opens it, and in an open menu an item's letter runs it.
-    let menuReturn = null; // the control the menus give the focus back to
-
     function closeMenus() {
-        for (const menu of document.querySelectorAll('.menu.open, .submenu.open')) {
+        for (const menu of document.querySelectorAll('.menu.open'))
             menu.classList.remove('open');
-            const title = menu.querySelector(':scope > .menu-title, :scope > .submenu-title');
-            if (title) title.setAttribute('aria-expanded', 'false');
-        }
-    }
-
-    // The caption of a menu or item with its Alt letter underlined.
-    function mnemonicHtml(control) {
-        const entry = texts[lang()][control];
-        if (!entry || entry.caption === undefined) return '';
-        return escapeHtml(entry.caption)
-            .replace(/&amp;&amp;/g, '\u0000')
-            .replace(/&amp;(.)/, '<u>$1</u>')
-            .replace(/\u0000/g, '&amp;');
-    }
-    function mnemonicOf(control) {
-        const entry = texts[lang()][control];
-        const found = entry && entry.caption ? /&([^&])/.exec(entry.caption) : null;
-        return found ? found[1].toLowerCase() : '';
-    }
-    function showMenuTexts() {
-        for (const el of document.querySelectorAll('#MainMenu1 [data-text]')) {
-            const control = el.dataset.text;
-            el.innerHTML = mnemonicHtml(control);
-            el.dataset.mnemonic = mnemonicOf(control);
-            const key = kShortcuts[el.id];
-            if (key) {
-                el.insertAdjacentHTML('beforeend', `<span class="shortcut">${key}</span>`);
-                el.setAttribute('aria-keyshortcuts', key.replace('Ctrl', 'Control'));
-            }
-        }
-    }
-
-    // The menu bar's roles: the titles are its items, each opening a menu of items.
-    function markMenus() {
-        for (const el of document.querySelectorAll('#MainMenu1 .menu, #MainMenu1 .submenu'))
-            el.setAttribute('role', 'none');
-        for (const title of document.querySelectorAll('#MainMenu1 .menu-title, #MainMenu1 .submenu-title')) {
-            title.setAttribute('role', 'menuitem');
-            title.setAttribute('aria-haspopup', 'menu');
-            title.setAttribute('aria-expanded', 'false');
-            title.tabIndex = -1;
-        }
-        for (const items of document.querySelectorAll('#MainMenu1 .menu-items')) {
-            items.setAttribute('role', 'menu');
-            const title = items.parentElement.querySelector(':scope > button');
-            if (title && title.dataset.text) {
-                if (!title.id) title.id = `${items.parentElement.id}-title`;
-                items.setAttribute('aria-labelledby', title.id);
-            }
-        }
-        for (const item of document.querySelectorAll('#MainMenu1 .menu-items > button')) {
-            item.setAttribute('role', 'menuitem');
-            item.tabIndex = -1;
-        }
-        for (const check of document.querySelectorAll('#MainMenu1 .menu-items > label.check')) {
-            check.setAttribute('role', 'none');
-            const box = check.querySelector('input');
-            box.setAttribute('role', 'menuitemcheckbox');
-            box.tabIndex = -1;
-        }
-        for (const line of document.querySelectorAll('#MainMenu1 hr'))
-            line.setAttribute('role', 'separator');
-    }
-
-    const menuTitles = () => [...document.querySelectorAll('#MainMenu1 > .menu > .menu-title') ];
-    // The items of an open menu the keyboard stops on: enabled ones, check boxes included.
-    function menuItems(list) {
-        return [...list.children ]
-            .map((el) => el.matches('label.check') ? el.querySelector('input')
-                         : el.matches('.submenu') ? el.querySelector(':scope > .submenu-title')
-                                                  : el)
-            .filter((el) => el && el.matches('button, input') && !el.disabled);
-    }
-    function openMenu(menu, focusFirst) {
-        closeMenus();
-        const title = menu.querySelector(':scope > .menu-title');
-        menu.classList.add('open');
-        title.setAttribute('aria-expanded', 'true');
-        const items = menuItems(menu.querySelector(':scope > .menu-items'));
-        if (focusFirst && items.length > 0)
-            items[0].focus();
-        else
-            title.focus();
-    }
-    function openSubmenu(submenu) {
-        submenu.classList.add('open');
-        const title = submenu.querySelector(':scope > .submenu-title');
-        title.setAttribute('aria-expanded', 'true');
-        const items = menuItems(submenu.querySelector(':scope > .menu-items'));
-        if (items.length > 0) items[0].focus();
-    }
-    // The keyboard on the menu bar, from the control that had it.
-    function enterMenus(menu = null) {
-        if (!$('MainMenu1').contains(document.activeElement)) menuReturn = document.activeElement;
-        if (menu)
-            openMenu(menu, true);
-        else
-            menuTitles()[0].focus();
-    }
-    function leaveMenus() {
-        closeMenus();
-        const back = menuReturn;
-        menuReturn = null;
-        if (!$('MainMenu1').contains(document.activeElement)) return;
-        focusBack(back);
-        if ($('MainMenu1').contains(document.activeElement)) document.activeElement.blur();
-    }
-    app.leaveMenus = leaveMenus;
-
-    function menuKey(event) {
-        const active = document.activeElement;
-        const titles = menuTitles();
-        const titleAt = titles.indexOf(active);
-        const menu = active.closest('#MainMenu1 > .menu');
-        const list = active.closest('.menu-items');
-        const submenu = active.closest('.submenu');
-        const step = (items, at, by) => items[(at + by + items.length) % items.length];
-        const mnemonic = event.key.length === 1 ? event.key.toLowerCase() : '';
-        switch (event.key) {
-        case 'Escape':
-            if (submenu && list && list.parentElement === submenu) {
-                submenu.classList.remove('open');
-                submenu.querySelector(':scope > .submenu-title').focus();
-            } else if (list || (menu && menu.classList.contains('open'))) {
-                closeMenus();
-                menu.querySelector(':scope > .menu-title').focus();
-            } else {
-                leaveMenus();
-            }
-            return true;
-        case 'ArrowLeft':
-        case 'ArrowRight': {
-            const right = event.key === 'ArrowRight';
-            if (right && active.classList.contains('submenu-title')) {
-                openSubmenu(active.parentElement);
-                return true;
-            }
-            if (!right && submenu && list && list.parentElement === submenu) {
-                submenu.classList.remove('open');
-                submenu.querySelector(':scope > .submenu-title').focus();
-                return true;
-            }
-            const at = titles.indexOf(menu.querySelector(':scope > .menu-title'));
-            const next = step(titles, at, right ? 1 : -1).parentElement;
-            if (list)
-                openMenu(next, true);
-            else
-                next.querySelector(':scope > .menu-title').focus();
-            return true;
-        }
-        case 'ArrowDown':
-        case 'ArrowUp': {
-            if (titleAt >= 0) {
-                openMenu(menu, true);
-                return true;
-            }
-            if (!list) return false;
-            const items = menuItems(list);
-            const at = items.indexOf(active);
-            step(items, at, event.key === 'ArrowDown' ? 1 : -1).focus();
-            return true;
-        }
-        case 'Home':
-        case 'End': {
-            if (!list) return false;
-            const items = menuItems(list);
-            items[event.key === 'Home' ? 0 : items.length - 1].focus();
-            return true;
-        }
-        case 'Enter':
-        case ' ':
-            if (titleAt >= 0) {
-                openMenu(menu, true);
-            } else if (active.classList.contains('submenu-title')) {
-                openSubmenu(active.parentElement);
-            } else {
-                active.click();
-            }
-            return true;
-        case 'Tab':
-            leaveMenus();
-            return true;
-        default:
-            break;
-        }
-        if (!mnemonic || event.ctrlKey || event.metaKey) return false;
-        if (list) {
-            const item = menuItems(list).find(
-                (el) => (el.dataset.mnemonic || el.closest('label')?.querySelector('span')?.dataset.mnemonic) === mnemonic);
-            if (item) {
-                if (item.classList.contains('submenu-title'))
-                    openSubmenu(item.parentElement);
-                else
-                    item.click();
-            }
-            return true;
-        }
-        const title = titles.find((t) => t.dataset.mnemonic === mnemonic && !t.disabled);
-        if (title) openMenu(title.parentElement, true);
-        return true;
-    }
-
-    function bindMenuKeys() {
-        markMenus();
-        // Alt pressed and released alone puts the keyboard on the menu bar, as in the window.
-        let altAlone = false;
-        document.addEventListener('keydown', (event) => {
-            altAlone = event.key === 'Alt' && !event.ctrlKey && !event.shiftKey;
-            if (document.querySelector('dialog[open]')) return;
-            if ($('MainMenu1').contains(document.activeElement)) {
-                if (menuKey(event)) {
-                    event.preventDefault();
-                    event.stopPropagation();
-                }
-                return;
-            }
-            if (event.key === 'F10' && !isCommand(event) && !event.shiftKey) {
-                event.preventDefault();
-                enterMenus();
-                return;
-            }
-            // Alt with a menu's letter, by the physical key on any layout.
-            if (event.altKey && !event.ctrlKey && !event.metaKey && /^Key[A-Z]$/.test(event.code)) {
-                const letter = event.code[3].toLowerCase();
-                const latin = menuTitles().find((t) => t.dataset.mnemonic === letter);
-                const typed = menuTitles().find((t) => t.dataset.mnemonic === event.key.toLowerCase());
-                const title = typed || latin;
-                if (!title || title.disabled) return;
-                event.preventDefault();
-                event.stopPropagation();
-                enterMenus(title.parentElement);
-            }
-        }, true);
-        document.addEventListener('keyup', (event) => {
-            if (event.key !== 'Alt' || !altAlone) return;
-            altAlone = false;
-            if (document.querySelector('dialog[open]')) return;
-            event.preventDefault();
-            if ($('MainMenu1').contains(document.activeElement))
-                leaveMenus();
-            else
-                enterMenus();
-        }, true);
-        // A click on the menus leaves the focus where it was: a command runs on the cell or
-        // field the user was in.
-        $('MainMenu1').addEventListener('mousedown', (event) => {
-            if (event.target.closest('button')) event.preventDefault();
-        });
-        for (const id of [ 'ToolButton1', 'ToolButton2', 'ToolButton3', 'ToolButton5', 'ToolButton6' ]) {
-            $(id).tabIndex = -1;
-            $(id).addEventListener('mousedown', (event) => event.preventDefault());
-        }
-        // From the type list, Tab goes to the page (or the start panel), not along the tool bar.
-        $('CBox2').addEventListener('keydown', (event) => {
-            if (event.key !== 'Tab' || event.shiftKey) return;
-            const area = $('PageControl1').hidden ? $('StartPanel1') : $('PageControl1');
-            const first = area.querySelector('input:not([disabled]), select, button:not([disabled]), [tabindex="0"]');
-            if (!first) return;
-            event.preventDefault();
-            first.focus();
-        });
-    }
-
-    // The boxes are named by their caption; the note of a refused key sits above the status
-    // bar and is read out when it changes.
-    function markDialogs() {
-        $('MessageBox').setAttribute('aria-labelledby', 'MessageCaption');
-        $('MessageBox').setAttribute('aria-describedby', 'MessageText');
-        // The report scrolls with the keyboard too.
-        $('ReportText').tabIndex = 0;
-        const note = document.createElement('div');
-        note.id = 'KeyNote';
-        note.setAttribute('role', 'status');
-        note.hidden = true;
-        $('ClientArea').appendChild(note);
-        // Any key or click elsewhere than the tables puts the note away.
-        document.addEventListener('mousedown', (event) => {
-            if (!event.target.closest('table.grid, #ToolBar1')) hideNote();
-        });
     }
 
     function bindMenus() {
@@ -1530,7 +1016,6 @@
                 const open = menu.classList.contains('open');
                 closeMenus();
                 if (!open) menu.classList.add('open');
-                title.setAttribute('aria-expanded', String(!open));
             });
             title.addEventListener('mouseenter', () => {
                 if (document.querySelector('.menu.open') && !menu.classList.contains('open')) {
@@ -1557,9 +1042,7 @@
             MFile_ExportCsv : exportCsv,
             MFile_ImportCsv : importCsv,
             N5 : fillCodes,
-            AFindKey : () => !$('AFindKey').disabled && app.findBar && app.findBar.open(),
-            StartOpen : openFile,
-            StartNew : newFile,
+            AFindKey : () => app.findBar && app.findBar.open(),
             ReportPrint : printReport,
             ReportSave : saveReport,
             ReportClose : () => $('ReportView').close(),
@@ -1572,8 +1055,7 @@
             if (!item || item.disabled) return;
             if (item.closest('.menu-items')) {
                 if (item.classList.contains('submenu-title')) return;
-                // The focus goes back before the command runs: its boxes give it back there.
-                leaveMenus();
+                closeMenus();
             }
             if (item.dataset.chip)
                 chipCommand(item.dataset.command, item.dataset.chip);
@@ -1584,28 +1066,15 @@
         });
         $('CBox2').addEventListener('change', () => whenFree(typeChanged));
         $('ComboBox1').addEventListener('change', () => whenFree(languageChanged));
-        // The page's keys work from anywhere, the tables included; a key or code half typed is
-        // abandoned first, as the window does. A box open keeps them for itself.
         document.addEventListener('keydown', (event) => {
-            const shortcut = shortcutOf(event);
-            if (!shortcut || document.querySelector('dialog[open]')) return;
+            if (!isWindowShortcut(event)) return;
             event.preventDefault();
-            const el = $(shortcut.command);
-            if (!el || el.disabled) return;
-            if (shortcut.command === 'AFindKey') {
+            if (event.code === 'KeyF')
                 commands.AFindKey();
-                return;
-            }
-            if (el.classList.contains('reader')) {
-                el.click();
-                return;
-            }
-            whenFree(() => {
-                if (shortcut.command !== 'AUndo' && shortcut.command !== 'ARedo' &&
-                    app.session.abandonEntries())
-                    update();
-                return commands[shortcut.command]();
-            });
+            else if (event.code === 'KeyY' || event.shiftKey)
+                whenFree(commands.ARedo);
+            else
+                whenFree(commands.AUndo);
         });
         // A data file or image dropped onto the page is opened as Open opens it, the question
         // about unsaved changes first.
@@ -1622,7 +1091,6 @@
                 if (await app.askSaveBeforeReplacing()) await openChosen(file, null);
             });
         });
-        window.addEventListener('beforeprint', fillPrintView);
         window.addEventListener('beforeunload', (event) => {
             if (app.session && app.session.modified()) event.preventDefault();
         });
@@ -1630,14 +1098,11 @@
 
     // ---- Start -------------------------------------------------------------------------------
     async function start() {
-        // The one-file page hands the module its binary (window.okranModuleOptions).
-        const module = await window.createOkran(window.okranModuleOptions || {});
+        const module = await window.createOkran();
         app.module = module;
         watchSuspendingCalls(module);
         app.session = module.pageSession();
         texts = [ JSON.parse(module.windowTextsJson(0)), JSON.parse(module.windowTextsJson(1)) ];
-        for (const [control, words] of Object.entries(kPageCaptions))
-            words.forEach((text, flag) => (texts[flag][control] = {...texts[flag][control], caption : text}));
         conversions =
             [ JSON.parse(module.conversionsJson(0)), JSON.parse(module.conversionsJson(1)) ];
         findOrders = [ JSON.parse(module.findOrdersJson(0)), JSON.parse(module.findOrdersJson(1)) ];
@@ -1654,11 +1119,8 @@
         app.session.setLanguage(flag);
         app.session.takeUpdates();
         list.selectedIndex = 0;
-        buildStartReads();
         showCommands(JSON.parse(app.session.commandsJson()));
         bindMenus();
-        bindMenuKeys();
-        markDialogs();
         bindFindBar();
         applyTexts();
         renderPage();

@@ -40,16 +40,6 @@
         download : [ 'Скачать', 'Download' ],
         restore : [ 'Восстановить', 'Restore' ],
         close : [ 'Закрыть', 'Close' ],
-        // The port could not be opened: one box in plain words instead of the system's errors.
-        unreachableEmulator : [
-            'Нет связи с адаптером по адресу {}: эмулятор запущен?',
-            'Cannot reach the adapter at {}: is the emulator running?',
-        ],
-        serialUnavailable : [
-            'Адаптер отключён или занят другой программой',
-            'The adapter was unplugged or is used by another program',
-        ],
-        closeReason : [ 'Эмулятор ответил: {}', 'The emulator said: {}' ],
         backupsNotKept : [
             'Браузер не хранит данные этой страницы: резервные копии живут, пока она открыта.',
             'The browser keeps no data for this page: backups last only while it is open.',
@@ -86,8 +76,6 @@
         return step;
     }
 
-    chip.run = run;
-
     async function transfer(name, kind) {
         if (transferRunning) {
             await app().showNotice(module().chipAdapterInUseJson());
@@ -95,8 +83,6 @@
         }
         transferRunning = true;
         document.body.dataset.chipBusy = '1';
-        const statusBefore = app().statusTexts();
-        underWay = null;
         try {
             chip.lastStatus = await run(name, [ 'string' ], [ kind ]);
         } finally {
@@ -104,11 +90,6 @@
             delete document.body.dataset.chipBusy;
         }
         app().update();
-        // A command that ended without a status of its own (cancelled, declined) gives the bar
-        // back what it said before "Writing…".
-        const now = app().statusTexts();
-        if (underWay && now[0] === underWay[0] && now[1] === underWay[1])
-            app().setStatus(statusBefore[0], statusBefore[1]);
         if (app().showSelectedType) app().showSelectedType();
         chip.finished += 1;
         return chip.lastStatus;
@@ -127,9 +108,7 @@
         if (usingEmulator()) {
             const address = emulatorAddress();
             if (!/^wss?:\/\/./.test(address)) {
-                // Without Web Serial an empty address most likely means the user expected the
-                // USB adapter: say why there is none.
-                await say(!hasWebSerial && address === '' ? 'noWebSerial' : 'noEmulatorAddress');
+                await say('noEmulatorAddress');
                 return false;
             }
             module().chipSetPortName(address);
@@ -157,54 +136,14 @@
         return true;
     }
 
-    function say(name) { return app().showNotice(notice(name)); }
-
-    // A notice of this file's texts, `{}` in them replaced by `argument`.
-    function notice(name, argument = '') {
-        const words = (flag) => ({text : kTexts[name][flag].replace('{}', argument), caption : ''});
-        return {id : `chip.${name}`, icon : 'information', ru : words(0), en : words(1)};
-    }
-
-    // The module says a port that will not open as the window does: the system's error for
-    // each attempt, then "This port is busy or absent". The page says it once, in plain words,
-    // with the reason the emulator gave when it closed the connection with one.
-    const kBrowserReasons = /^(cannot connect to |no answer from |connection closed by |this JavaScript)/;
-    let openFailure = '';
-    function plainNotice(shown) {
-        const closed = takeCloseReason();
-        if (closed) return withCloseReason(shown, closed);
-        if (shown.id === 'link.get-last-error') {
-            openFailure = shown.en.text;
-            return null;
-        }
-        if (shown.id !== 'link.port-busy') return shown;
-        // Only an emulator gives reasons of its own; the browser's own are the box's words.
-        const reason = !usingEmulator() || kBrowserReasons.test(openFailure) ? '' : openFailure;
-        openFailure = '';
-        const plain =
-            usingEmulator() ? notice('unreachableEmulator', emulatorAddress()) : notice('serialUnavailable');
-        return reason ? withCloseReason(plain, reason) : plain;
-    }
-
-    function withCloseReason(shown, reason) {
-        const said = notice('closeReason', reason);
-        const out = {...shown};
-        for (const flag of [ 'ru', 'en' ])
-            out[flag] = {...shown[flag], text : `${shown[flag].text}\n${said[flag].text}`};
-        return out;
-    }
-
-    // The reason an emulator gave when it closed an open connection (one client at a time, a
-    // page from elsewhere), taken once.
-    function takeCloseReason() {
-        for (const port of module().okranPorts || []) {
-            if (port && port.closeReason) {
-                const reason = port.closeReason;
-                port.closeReason = '';
-                return reason;
-            }
-        }
-        return '';
+    function say(name) {
+        const words = {text : kTexts[name][0], caption : ''};
+        return app().showNotice({
+            id : `chip.${name}`,
+            icon : 'information',
+            ru : words,
+            en : {text : kTexts[name][1], caption : ''},
+        });
     }
 
     function buildConnection() {
@@ -219,16 +158,11 @@
         note.hidden = hasWebSerial;
         document.body.insertBefore(note, $('ClientArea'));
 
-        // The address in the page's link wins; else the choice and the address of the last
-        // visit, as the window keeps its settings.
         const emulator = params.get('emulator');
-        $('EmulatorAddress').value = emulator || kept('EmulatorAddress') || '';
-        const usb = hasWebSerial && !emulator && kept('PortChoice') !== 'emulator';
-        $('PortChoice').value = usb ? 'usb' : 'emulator';
+        if (emulator) $('EmulatorAddress').value = emulator;
+        $('PortChoice').value = emulator || !hasWebSerial ? 'emulator' : 'usb';
         $('PortChoice').options[0].disabled = !hasWebSerial;
         $('PortChoice').addEventListener('change', showConnection);
-        for (const id of [ 'PortChoice', 'EmulatorAddress' ])
-            $(id).addEventListener('change', () => keep(id, $(id).value.trim()));
         $('ChooseAdapter').addEventListener('click', chooseAdapter);
         if (hasWebSerial) {
             // A port granted on an earlier visit needs no new choice.
@@ -244,29 +178,12 @@
         showConnection();
     }
 
-    function kept(name) {
-        try {
-            return localStorage.getItem(`okran.${name}`);
-        } catch (e) {
-            return null; // no storage: nothing was kept
-        }
-    }
-
-    function keep(name, value) {
-        try {
-            localStorage.setItem(`okran.${name}`, value);
-        } catch (e) {
-            // no storage: the choice holds for this visit
-        }
-    }
-
     function showConnection() {
         $('EmulatorAddress').hidden = !usingEmulator();
         $('ChooseAdapter').hidden = usingEmulator() || !hasWebSerial;
     }
 
     function applyTexts() {
-        app().nameControls();
         $('PortChoiceLabel').textContent = text('connection');
         $('PortChoice').options[0].textContent = text('usbAdapter');
         $('PortChoice').options[1].textContent = text('emulator');
@@ -277,24 +194,9 @@
     }
 
     // ---- What the module calls -----------------------------------------------------------------
-    chip.ask = async (shown, buttons) => {
-        const plain = plainNotice(shown);
-        if (plain === null) return true;
-        const answer = await app().ask(plain, buttons);
+    chip.ask = async (notice, buttons) => {
+        const answer = await app().ask(notice, buttons);
         return answer === 'ok' || answer === 'yes';
-    };
-
-    // A box with the notice's own buttons: the index of the one pressed.
-    chip.choose = async (notice) => {
-        const answer = await app().ask(notice, 'choices');
-        return typeof answer === 'number' ? answer : -1;
-    };
-
-    // The status bar while a command runs ("Writing…"), before the command's own end says more.
-    let underWay = null;
-    chip.status = (russian, english) => {
-        underWay = [ russian, english ];
-        app().setStatus(russian, english);
     };
 
     // The blocks' time of the last transfer, from the progress bar's start to its end (the bench
@@ -403,7 +305,6 @@
     function buildBackupsBox() {
         const box = document.createElement('dialog');
         box.id = 'BackupsBox';
-        box.setAttribute('aria-labelledby', 'BackupsCaption');
         box.innerHTML =
             '<h2 id="BackupsCaption"></h2><p id="BackupsNote" hidden></p>' +
             '<table id="BackupsList"><thead><tr><th></th><th></th><th></th><th></th></tr></thead>' +
@@ -489,10 +390,8 @@
     }
 
     // ---- Start ---------------------------------------------------------------------------------
-    // A page opened from a file has everything in itself and no server to cache.
     function registerServiceWorker() {
         if (!('serviceWorker' in navigator) || params.get('offline') === '0') return;
-        if (location.protocol === 'file:') return;
         navigator.serviceWorker.register('sw.js').catch(() => {});
     }
 

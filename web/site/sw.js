@@ -12,7 +12,6 @@ const kFiles = [
     'style.css',
     'app.js',
     'chip.js',
-    'unsaved.js',
     'okran.js',
     'okran.wasm',
     'okran-kx21.svg',

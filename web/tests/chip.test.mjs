@@ -93,7 +93,7 @@ test('every chip kind is read into the page as okran decodes it', async (t) => {
   expectNoProblems(s.page);
 });
 
-test('a damaged DS1995 declined leaves the model as it was, and nothing to write or save', async (t) => {
+test('a damaged DS1995 declined leaves the model as it was', async (t) => {
   const s = await session(t, { chip: null });
   await chipReady(s.page);
   await s.emulator.insert('ds1996', await imageOf(s, 5, 'ds1996'));
@@ -104,11 +104,6 @@ test('a damaged DS1995 declined leaves the model as it was, and nothing to write
   const result = await chipCommand(s.page, () => menu(s.page, 'DS19952'), { answers: ['Cancel'] });
   assert.deepEqual(result.messages, ['window.damaged-data']);
   assert.deepEqual(await shownPage(s.page), before);
-  // As in the window: the model shown is not what the chip holds, so Write and Save are off.
-  const disabled = await s.page.evaluate(() =>
-    ['#MFile_Save', '#ToolButton3', '#MCmd_Write > button', '#DS19963'].map(
-      (id) => document.querySelector(id).disabled));
-  assert.deepEqual(disabled, [true, true, true, true]);
   expectNoProblems(s.page);
 });
 
@@ -207,12 +202,10 @@ test('a write whose read-back differs names the address and keeps the backup, wh
   await s.emulator.insert('24c16', s.file('other.bin'));
   // The chip's byte at 0x10 keeps its value whatever is written.
   await s.emulator.fault('stuck 0x10');
-  // The failure's box offers the backup back to the chip; OK leaves the chip as it is.
-  const write = await chipCommand(s.page, () => menu(s.page, 'N24c163'), { answers: ['Choice1'] });
+  const write = await chipCommand(s.page, () => menu(s.page, 'N24c163'));
   assert.equal(write.status, 1);
-  assert.deepEqual(write.messages, ['chip.failure']);
+  assert.deepEqual(write.messages, ['chip.verify-failed']);
   assert.match(write.texts[0], /first at address 0x0010 /);
-  assert.match(write.texts[0], /The chip is written, but the read-back differs at 0x0010\./);
   const backups = await s.page.evaluate(() => JSON.parse(window.okranApp.module.chipBackups()));
   assert.equal(backups.length, 1);
   assert.equal(backups[0].chip, '24C16');
@@ -235,78 +228,6 @@ test('a write whose read-back differs names the address and keeps the backup, wh
   await menu(s.page, 'MFile_Save');
   await s.page.waitForSelector('#SaveAsBox[open]');
   await s.page.click('#SaveAsCancel');
-  expectNoProblems(s.page);
-});
-
-// The emulator's packet count ("status" says it).
-async function packetsTaken(s) {
-  return Number((await s.emulator.command('status')).match(/packets=(\d+)/)[1]);
-}
-
-test('a failed write names what the chip holds and its backup, whose button restores the chip', async (t) => {
-  const s = await session(t, { chip: null });
-  await chipReady(s.page);
-  const image = await pageFromChip(s);
-  await s.page.click('fieldset input[type=checkbox]:not([disabled])');
-  // The chip written over differs from the model in every byte.
-  writeFileSync(s.file('other.bin'), Buffer.from(readFileSync(image).map((b) => b ^ 0xff)));
-  // Block 80 of the 128 blocks; the backup read and the check before it take 18 packets.
-  const stalled = 1 + 16 + 1 + 81;
-  const cases = [
-    { name: 'silence', fault: 'silence forever', state: /\nThe chip is not changed\.$/ },
-    { name: 'drop at block 80', fault: 'drop 80 forever', state: /The chip is partly written: blocks 0–80 of 128 are new\./ },
-    {
-      name: 'cable pulled at block 80',
-      fault: 'drop 80 forever',
-      // The emulator counts packets from its start: this case's count from `from` on.
-      during: async (from) => {
-        for (let i = 0; i < 400 && (await packetsTaken(s)) - from < stalled; i += 1)
-          await new Promise((resolve) => setTimeout(resolve, 25));
-        await s.emulator.command('unplug');
-      },
-      state: /The chip is partly written: blocks 0–80 of 128 are new\./,
-    },
-    { name: 'wrong echo at block 80', fault: 'echo 80 1', state: /The chip is partly written: blocks 0–80 of 128 are new\./ },
-    { name: 'stuck byte', fault: 'stuck 0x435', state: /The chip is written, but the read-back differs at 0x0435\./ },
-  ];
-  for (const c of cases) {
-    await s.emulator.command('clear');
-    await s.emulator.insert('24c16', s.file('other.bin'));
-    await s.page.evaluate(() => window.okranApp.setStatus('Записано и проверено', 'Written and verified. Backup kept: old.bin'));
-    const backupsBefore = await s.page.evaluate(() => JSON.parse(window.okranApp.module.chipBackups()).length);
-    await s.emulator.fault(c.fault);
-    let statusAtFailure = null;
-    const from = await packetsTaken(s);
-    const write = await chipCommand(s.page, async () => {
-      await menu(s.page, 'N24c163');
-      if (c.during) await c.during(from);
-    }, {
-      answers: [c.name === 'silence' ? 'Ok' : 'Choice0'],
-      // The box finds the adapter mended; its first button writes the backup back.
-      beforeAnswer: async (id) => {
-        if (id !== 'chip.failure') return;
-        statusAtFailure = await statusText(s.page);
-        await s.emulator.command('clear');
-        if (/port=unplugged/.test(await s.emulator.command('status'))) await s.emulator.command('replug');
-      },
-    });
-    assert.equal(statusAtFailure, 'Writing…', c.name);
-    assert.match(write.texts[0], c.state, c.name);
-    const backups = await s.page.evaluate(() => JSON.parse(window.okranApp.module.chipBackups()));
-    await s.emulator.save(s.file('after.bin'));
-    if (c.name === 'silence') {
-      assert.equal(write.status, 1, c.name);
-      assert.equal(backups.length, backupsBefore, c.name);
-      assert.doesNotMatch(write.texts[0], /backup/, c.name);
-    } else {
-      // The backup taken before the failed write is named, and went back to the chip.
-      assert.ok(write.texts[0].includes(`Its previous content is kept in the backup ${backups[1].name} among the page's backups.`), c.name);
-      assert.deepEqual(write.messages, ['chip.failure', 'chip.write-completed'], c.name);
-      assert.equal(write.status, 0, c.name);
-      assert.match(await statusText(s.page), /^Written and verified/, c.name);
-    }
-    assert.deepEqual(readFileSync(s.file('after.bin')), readFileSync(s.file('other.bin')), c.name);
-  }
   expectNoProblems(s.page);
 });
 
@@ -422,7 +343,7 @@ test('the USB adapter is reached through Web Serial with the adapter\'s line set
   await s.emulator.insert('24c16', await imageOf(s, 0, '24c16'));
   // The page again, without the emulator's address and with the stand-in serial port.
   await s.page.evaluateOnNewDocument(fakeWebSerial, s.emulator.url);
-  await s.page.goto(s.pageUrl, { waitUntil: 'load' });
+  await s.page.goto(s.site.url, { waitUntil: 'load' });
   await chipReady(s.page);
   assert.equal(await s.page.$eval('#PortChoice', (list) => list.value), 'usb');
   const read = await chipCommand(s.page, () => menu(s.page, 'N24c162'));
@@ -437,29 +358,12 @@ test('the USB adapter is reached through Web Serial with the adapter\'s line set
   expectNoProblems(s.page);
 });
 
-test('a USB adapter that will not open is said once, in plain words', async (t) => {
-  const s = await session(t, { emulator: false, ready: false });
-  // The stand-in port's open fails as a device held by another program does.
-  await s.page.evaluateOnNewDocument(fakeWebSerial, 'ws://127.0.0.1:1');
-  await s.page.goto(s.pageUrl, { waitUntil: 'load' });
-  await chipReady(s.page);
-  for (const [flag, text] of [[1, 'The adapter was unplugged or is used by another program'],
-    [0, 'Адаптер отключён или занят другой программой']]) {
-    await chooseLanguage(s.page, flag);
-    const read = await chipCommand(s.page, () => menu(s.page, 'N24c162'));
-    assert.equal(read.status, 1);
-    assert.deepEqual(read.texts, [text]);
-  }
-  s.page.problems = s.page.problems.filter((problem) => !problem.includes('127.0.0.1:1'));
-  expectNoProblems(s.page);
-});
-
 test('a browser without Web Serial says what to use instead, in both languages', async (t) => {
   const s = await session(t, { emulator: false, ready: false });
   await s.page.evaluateOnNewDocument(() => {
     delete Navigator.prototype.serial;
   });
-  await s.page.goto(s.pageUrl, { waitUntil: 'load' });
+  await s.page.goto(s.site.url, { waitUntil: 'load' });
   await chipReady(s.page);
   const note = () => s.page.$eval('#NoWebSerial', (p) => (p.hidden ? '' : p.textContent));
   assert.match(await note(), /^This browser cannot talk to the USB adapter .*Chrome, Edge or Opera.*okran_kx21/);

@@ -20,16 +20,13 @@
 //   OKRAN_NATIVE_BUILD_DIR  the native build: cli/okran and emulator/kx21-emu
 //   OKRAN_WEB_SITE          the built site (<build-wasm>/web/site)
 //   OKRAN_CHROMIUM          the browser (default: chromium on PATH)
-//   OKRAN_WEB_PAGE          the one-file page (<build-wasm>/web/okran_kx21.html): when set, the
-//                           tests open it from disk instead of the served site, with every
-//                           request refused but file: ones (the emulator's WebSocket passes)
 
 import { execFile, execFileSync, spawn } from 'node:child_process';
 import { existsSync, mkdtempSync, rmSync, statSync } from 'node:fs';
 import net from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
-import { fileURLToPath, pathToFileURL } from 'node:url';
+import { fileURLToPath } from 'node:url';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const repository = path.resolve(here, '../..');
@@ -41,7 +38,6 @@ export const emulatorBinary = path.join(nativeBuild, 'emulator/kx21-emu');
 export const siteFolder = path.resolve(
   process.env.OKRAN_WEB_SITE || path.join(repository, 'build-wasm/web/site'));
 export const fixtures = path.join(repository, 'tests/fixtures');
-export const onePage = process.env.OKRAN_WEB_PAGE ? path.resolve(process.env.OKRAN_WEB_PAGE) : null;
 
 // Bounds of the waits, in milliseconds.
 export const limits = {
@@ -77,8 +73,7 @@ export function missingForBrowserTests({ site = true } = {}) {
   if (!existsSync(emulatorBinary)) return `no kx21-emu at ${emulatorBinary}`;
   if (!execFileSync(emulatorBinary, ['--help'], { encoding: 'utf8' }).includes('--websocket'))
     return `${emulatorBinary} was built without its WebSocket service (Qt WebSockets)`;
-  if (site && onePage && !existsSync(onePage)) return `no one-file page at ${onePage} (OKRAN_WEB_PAGE)`;
-  if (site && !onePage && !existsSync(path.join(siteFolder, 'index.html')))
+  if (site && !existsSync(path.join(siteFolder, 'index.html')))
     return `no built page at ${siteFolder} (OKRAN_WEB_SITE)`;
   return null;
 }
@@ -251,17 +246,9 @@ export function pageUrl(siteUrl, { emulatorUrl, query = {} } = {}) {
 }
 
 // Opens the page and waits until it says it is ready. `page.problems` collects console errors,
-// uncaught exceptions and failed requests; `expectNoProblems` asserts there were none. With
-// `offline`, every request but file:, data: and blob: ones is refused (and so is a problem).
-export async function openPage(browser, url, { ready = true, offline = false } = {}) {
+// uncaught exceptions and failed requests; `expectNoProblems` asserts there were none.
+export async function openPage(browser, url, { ready = true } = {}) {
   const page = await browser.newPage();
-  if (offline) {
-    await page.setRequestInterception(true);
-    page.on('request', (request) => {
-      if (/^(file|data|blob):/.test(request.url())) request.continue();
-      else request.abort('blockedbyclient');
-    });
-  }
   page.problems = [];
   page.on('console', (message) => {
     if (message.type() === 'error') page.problems.push(`console: ${message.text()}`);
@@ -296,8 +283,7 @@ export function expectNoProblems(page) {
 // Everything one browser test needs, ended when the test `t` ends:
 //   folder    a temporary folder (file(name) is a path in it)
 //   emulator  kx21-emu on a WebSocket (null with emulator: false)
-//   site      okran web serving the built page (null for the one-file page, OKRAN_WEB_PAGE)
-//   pageUrl   the page's address without parameters: the site's, or the one file's
+//   site      okran web serving the built page
 //   browser, page   Chromium on the page, opened with ?emulator=<the emulator's address>
 // Options: chip, image, lineRate, emulatorArgs (kx21-emu), query (more URL parameters),
 // emulator (false: none), ready (false: do not wait for the page's module), siteDir,
@@ -318,23 +304,17 @@ export async function session(t, options = {}) {
     });
     ends.push(() => s.emulator.stop());
   }
-  s.site = null;
-  if (onePage && !options.siteDir) {
-    s.pageUrl = pathToFileURL(onePage).href;
-  } else {
-    s.site = await serveSite(options.siteDir);
-    ends.push(() => s.site.stop());
-    s.pageUrl = s.site.url;
-  }
+  s.site = await serveSite(options.siteDir);
+  ends.push(() => s.site.stop());
   s.browser = await launchBrowser(folder, options.viewport);
   ends.push(() => s.browser.close());
-  s.url = pageUrl(s.pageUrl, { emulatorUrl: s.emulator?.url, query: options.query });
+  s.url = pageUrl(s.site.url, { emulatorUrl: s.emulator?.url, query: options.query });
   if (options.host) {
     const url = new URL(s.url);
     url.hostname = options.host;
     s.url = url.href;
   }
-  s.page = await openPage(s.browser, s.url, { ready: options.ready !== false, offline: !s.site });
+  s.page = await openPage(s.browser, s.url, { ready: options.ready !== false });
   return s;
 }
 

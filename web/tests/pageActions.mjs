@@ -43,18 +43,11 @@ export async function messageBox(page) {
 }
 
 // Answers the message box that shows with `button` ('Yes', 'No', 'Cancel', 'Ok', 'Choice0' ...);
-// resolves with what it said. The page may show its next box as soon as this one closes (a
-// copy asks for the target once the source is read, which takes a few milliseconds): what is
-// waited for is this box's close event, not a moment when no box shows, which a test slowed
-// down by a loaded machine can miss.
+// resolves with what it said.
 export async function answer(page, button) {
   const shown = await messageBox(page);
-  await page.$eval('#MessageBox', (box) => {
-    box.dataset.answered = '';
-    box.addEventListener('close', () => { box.dataset.answered = '1'; }, { once: true });
-  });
   await page.click(`#Message${button}`);
-  await page.waitForSelector('#MessageBox[data-answered="1"]');
+  await page.waitForSelector('#MessageBox:not([open])');
   return shown;
 }
 
@@ -134,15 +127,10 @@ export async function shownPage(page) {
 }
 
 // `okran show --json --all` reduced to what shownPage() reads.
-// A spin edit's caption while its value lies outside the bounds carries the mark, as in the
-// window: "unlocked state, sec (outside 1..12)".
-const outsideMark = (f, language) => (f.kind === 'spinEdit' && f.inRange === false
-  ? ` (${language === 'ru' ? 'вне' : 'outside'} ${f.minimum}..${f.maximum})` : '');
-
 export function expectedPage(show) {
   return {
     page: show.page,
-    fields: show.fields.map((f) => ({ control: f.control, label: f.label + outsideMark(f, show.language), text: f.text })),
+    fields: show.fields.map((f) => ({ control: f.control, label: f.label, text: f.text })),
     optionGroup: show.optionGroup ? { control: show.optionGroup.control, caption: show.optionGroup.caption } : null,
     options: (show.options || []).map((o) => ({
       control: o.control,

@@ -83,30 +83,6 @@ test('a spin edit brings its value into its bounds and stores it', async (t) => 
   expectNoProblems(page);
 });
 
-test('the ZEB-66 concierge field shows a four-digit number whole, as saved, until one fits', async (t) => {
-  const s = await session(t, { emulator: false, query: { pickers: '0' } });
-  const page = s.page;
-  await chooseType(page, 4);
-  await menu(page, 'MFile_New');
-  const field = () => page.$eval('#MaskEdit6', (input) => ({
-    value: input.value, outside: input.classList.contains('outside'),
-  }));
-  assert.deepEqual(await field(), { value: '5807', outside: true });
-  const shown = async (name) => {
-    const file = s.file(name);
-    writeFileSync(file, (await saveAs(page, name)).bytes);
-    const show = JSON.parse(await okranOk(['show', '--json', file]));
-    return show.fields.find((f) => f.control === 'MaskEdit6').text;
-  };
-  assert.equal(await shown('new.okr'), '5807');
-  await page.click('#MaskEdit6');
-  await page.$eval('#MaskEdit6', (input) => input.setSelectionRange(0, 0));
-  await pressKeys(page, [...'12'].map((d) => ({ code: `Digit${d}`, key: d })).concat([{ code: 'Enter', key: 'Enter' }]));
-  assert.deepEqual(await field(), { value: '12', outside: false });
-  assert.equal(await shown('typed.okr'), '12');
-  expectNoProblems(page);
-});
-
 test('Undo and Redo take the edits back and bring them again, down to the saved step', async (t) => {
   const s = await session(t, { emulator: false, query: { pickers: '0' } });
   const page = s.page;

@@ -7,7 +7,7 @@ import { test } from 'node:test';
 
 import { expectNoProblems, fixtures, okranOk, session, skipUnlessReady } from './harness.mjs';
 import {
-  answer, bytesOf, chooseType, download, menu, messageBox, openFile, saveAs, shownPage, statusText,
+  answer, bytesOf, chooseType, download, menu, messageBox, openFile, saveAs, shownPage,
 } from './pageActions.mjs';
 
 skipUnlessReady();
@@ -90,6 +90,8 @@ test('a file that cannot be opened leaves the model and the page as they were', 
 
   const short = s.file('short.okr');
   writeFileSync(short, bytesOf(good).subarray(0, 5000));
+  const large = s.file('large.bin');
+  writeFileSync(large, Buffer.alloc(2049, 0xff));
   const odd = s.file('odd.bin');
   writeFileSync(odd, Buffer.alloc(100, 0));
   const nameless = s.file('nameless.okr');
@@ -99,6 +101,7 @@ test('a file that cannot be opened leaves the model and the page as they were', 
 
   for (const [file, id, reply] of [
     [short, 'file.wrong-length', 'Ok'],
+    [large, 'file.image-too-large', 'Ok'],
     [nameless, 'file.damaged-name', 'No'],
   ]) {
     await openFile(s.page, file);
@@ -115,67 +118,6 @@ test('a file that cannot be opened leaves the model and the page as they were', 
   await openFile(s.page, nameless);
   assert.equal((await answer(s.page, 'Yes')).id, 'file.damaged-name');
   assert.equal(await title(s.page), 'nameless.okr — Program OKRAN_KX21');
-  expectNoProblems(s.page);
-});
-
-test('an image longer than its chip opens as the chip\'s bytes, and the status says so', async (t) => {
-  const s = await session(t, { emulator: false, query: { pickers: '0' } });
-  const source = s.file('source0.okr');
-  await okranOk(['convert', '--to', '0', model, source]);
-  const image = s.file('chip0.bin');
-  await okranOk(['encode', '--type', '0', '--chip', '24c16', source, image]);
-  const large = s.file('large.bin');
-  writeFileSync(large, Buffer.concat([bytesOf(image), Buffer.alloc(1000, 0x11)]));
-  await chooseType(s.page, 0);
-  await openFile(s.page, large);
-  assert.equal(await s.page.$eval('#MessageBox', (box) => box.open), false);
-  assert.equal(await statusText(s.page),
-    'Opened large.bin. The file is larger than the chip (2048 bytes): the bytes past its end were ignored');
-  // What it shows is the chip's image: saved as an image, it is those bytes.
-  assert.deepEqual((await saveAs(s.page, 'copy.bin')).bytes, bytesOf(image));
-  expectNoProblems(s.page);
-});
-
-test('Save after a conversion asks before an image of another type replaces the file', async (t) => {
-  const s = await session(t, { emulator: false, query: { pickers: '0' } });
-  const source = s.file('ta6.okr');
-  await okranOk(['convert', '--to', '0', model, source]);
-  const image = s.file('ta6.bin');
-  await okranOk(['encode', '--type', '0', '--chip', '24c16', source, image]);
-  await chooseType(s.page, 0);
-  await openFile(s.page, image);
-  await menu(s.page, 'toZEB66');
-  // What the page holds: the image decoded, converted.
-  const decoded = s.file('decoded.okr');
-  await okranOk(['decode', '--type', '0', '--chip', '24c16', image, decoded]);
-  const zeb66 = s.file('zeb66.okr');
-  const zeb66Image = s.file('zeb66.bin');
-  await okranOk(['convert', '--to', '4', decoded, zeb66]);
-  await okranOk(['encode', '--type', '4', '--chip', '24c64', zeb66, zeb66Image]);
-
-  // Cancel: nothing is written.
-  await s.page.evaluate(() => { window.okranApp.lastDownload = null; });
-  await menu(s.page, 'MFile_Save');
-  const asked = await answer(s.page, 'Choice2');
-  assert.equal(asked.id, 'file.other-image-kind');
-  assert.equal(asked.text, 'The file holds an image of TA6_TB6_OKRAN-TC6, 24C16, 2048 bytes. Save ' +
-    'would write an image of ZEB-66, 24C64, 4896 bytes in its place, which the file\'s doorphone ' +
-    'type cannot read.\n\nSave to another file, or overwrite this one?');
-  assert.equal(await s.page.evaluate(() => window.okranApp.lastDownload), null);
-  // Save As: the page's name box.
-  await menu(s.page, 'MFile_Save');
-  await answer(s.page, 'Choice0');
-  await s.page.waitForSelector('#SaveAsBox[open]');
-  await s.page.click('#SaveAsCancel');
-  // Overwrite: the new type's image, and the file holds it from then on.
-  const overwritten = await download(s.page, async () => {
-    await menu(s.page, 'MFile_Save');
-    await answer(s.page, 'Choice1');
-  });
-  assert.deepEqual(overwritten.bytes, bytesOf(zeb66Image));
-  assert.equal(overwritten.name, 'ta6.bin');
-  const again = await download(s.page, () => menu(s.page, 'MFile_Save'));
-  assert.deepEqual(again.bytes, bytesOf(zeb66Image));
   expectNoProblems(s.page);
 });
 
